@@ -1,0 +1,210 @@
+#pragma once
+// An in-memory Windows machine for tests: windows, processes, registry, mutexes,
+// shell calls, tray icon, sounds, files (with fault injection), a settable
+// clock. Every call is recorded so tests can assert on it.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform::fake {
+
+struct FakeWindow {
+    WindowHandle handle = 0;
+    std::string title;
+    bool visible = true;
+    ProcessId pid = 0;
+    bool alive = true;
+};
+
+struct FakeProcess {
+    ProcessId pid = 0;
+    std::string exeFile;
+    bool terminable = true;
+};
+
+struct PostedMessage {
+    WindowHandle hwnd;
+    unsigned msg;
+    std::uintptr_t wParam;
+    std::intptr_t lParam;
+};
+
+struct ShellCall {
+    WindowHandle owner;
+    std::string verb, file, params, dir;
+    int show;
+};
+
+struct TrayCall {
+    bool add; // false: delete
+    TrayIconData nid;
+};
+
+struct FakeFile {
+    std::string bytes;
+    std::uint32_t attributes = 0;
+};
+
+struct FakeSound {
+    std::string path;
+    long length = 1000; // ms
+    long position = 0;
+    bool playing = false;
+    std::int64_t startedAtMs = 0; // clock time at the last play
+    long startPosition = 0;
+};
+
+// Which file operation fails next, for fault-injection tests.
+enum class FileOp { WriteNew, Replace, Copy, Move, Delete, Read };
+
+class FakeMachine : public Platform {
+public:
+    FakeMachine();
+
+    // --- clock: milliseconds since 1899-12-30 00:00 local time
+    void setNow(int year, int month, int day, int hour, int minute, int second = 0, int ms = 0);
+    void setNowMs(std::int64_t ms) { nowMs_ = ms; }
+    std::int64_t nowMs() const { return nowMs_; }
+    void advanceMs(std::int64_t ms) { nowMs_ += ms; }
+    char dateSeparatorValue = '/';
+    bool hasPerformanceCounter = true;
+
+    // --- windows, in z-order (front first)
+    WindowHandle addWindow(const std::string& title, ProcessId pid, bool visible = true);
+    // Puts the window in front of all others.
+    void raiseWindow(WindowHandle h);
+    void removeWindow(WindowHandle h);
+    FakeWindow* window(WindowHandle h);
+    void setWindowTitle(WindowHandle h, const std::string& title);
+    void setWindowVisible(WindowHandle h, bool visible);
+    const std::vector<FakeWindow>& windows() const { return windows_; }
+
+    // --- processes; the machine's own process is created by the constructor
+    ProcessId addProcess(const std::string& exeFile, bool terminable = true);
+    void removeProcess(ProcessId pid); // also its windows
+    bool processAlive(ProcessId pid) const;
+    ProcessId ownPid() const { return ownPid_; }
+    std::string ownExePath = "C:\\Zelvanor\\Zelvanor.exe";
+    bool snapshotFails = false;
+    std::vector<ProcessId> terminated; // in call order
+
+    // Messages posted to windows of the own process are handed to this
+    // callback (the headless back end delivers them to its forms); others are
+    // only recorded. Posted to a window of another process, WM_SYSCOMMAND with
+    // SC_CLOSE closes its window when closeOnRequest is set.
+    std::function<void(const PostedMessage&)> deliverOwn;
+    bool closeOnRequest = false;
+    std::vector<PostedMessage> posted;
+
+    // --- mutexes
+    std::set<std::string> mutexes;
+    bool mutexFails = false;
+    int debugPrivilegeCalls = 0;
+
+    Point cursor{100, 100};
+    std::vector<WindowHandle> foregroundCalls;
+    std::vector<std::pair<WindowHandle, unsigned>> allowedMessages;
+
+    // --- shell
+    std::vector<ShellCall> shellCalls;
+    std::vector<TrayCall> trayCalls;
+    bool trayIconPresent = false; // add succeeds only when absent
+    TrayIconData trayIcon;
+
+    // --- registry: key -> name -> value
+    std::map<std::string, std::map<std::string, std::string>> registry;
+    bool registryFails = false;
+
+    // --- files: paths compared without letter case, "/" and "\" alike
+    void putFile(const std::string& path, const std::string& bytes);
+    std::optional<std::string> file(const std::string& path) const;
+    bool hasFile(const std::string& path) const;
+    std::vector<std::string> filePaths() const; // as stored, sorted
+    std::uint32_t attributes(const std::string& path) const;
+    // The n-th next call (0: the next one) of op fails with this error code;
+    // a failing WriteNew writes half its bytes first.
+    void failFileOp(FileOp op, unsigned long code = 5, int n = 0);
+    // Folders that exist; a file can be created only in one of them.
+    std::set<std::string> folders;
+    void addFolder(const std::string& path);
+    std::map<std::string, std::uint32_t> setAttributeCalls;
+
+    // --- icons
+    std::map<IconHandle, std::string> icons; // handle -> file it was loaded from
+    std::string iconPath(IconHandle h) const;
+
+    // --- sounds
+    std::map<std::string, long> soundLengths; // path -> length; unknown paths fail to open
+    std::set<std::string> soundRefusesPlay;
+    std::map<int, FakeSound> sounds;          // open devices
+    std::vector<std::string> soundLog;        // "open <path>", "play <path>", "close <path>"
+
+    // --- Platform
+    DateTime now() override;
+    char dateSeparator() override { return dateSeparatorValue; }
+    std::optional<std::uint32_t> performanceCounter() override;
+    std::uint32_t tickCount() override;
+    bool createMutexAlreadyExists(const std::string& name) override;
+    bool enableDebugPrivilege() override;
+    WindowHandle firstWindow(WindowHandle from) override;
+    WindowHandle nextWindow(WindowHandle h) override;
+    std::string windowText(WindowHandle h) override;
+    bool isWindowVisible(WindowHandle h) override;
+    WindowHandle findWindow(const std::string& title) override;
+    ProcessId windowProcessId(WindowHandle h) override;
+    std::optional<std::vector<ProcessEntry>> processSnapshot() override;
+    bool terminateProcess(ProcessId pid) override;
+    bool postMessage(WindowHandle h, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override;
+    Point cursorPos() override { return cursor; }
+    void setForegroundWindow(WindowHandle h) override { foregroundCalls.push_back(h); }
+    unsigned registerWindowMessage(const std::string& name) override;
+    void allowMessage(WindowHandle h, unsigned msg) override { allowedMessages.emplace_back(h, msg); }
+    bool trayAdd(const TrayIconData& nid) override;
+    bool trayDelete(const TrayIconData& nid) override;
+    void shellExecute(WindowHandle owner, const std::string& verb, const std::string& file,
+                      const std::string& params, const std::string& dir, int show) override;
+    bool registryValueExists(const std::string& key, const std::string& name) override;
+    void registryWriteString(const std::string& key, const std::string& name, const std::string& value) override;
+    void registryDeleteValue(const std::string& key, const std::string& name) override;
+    std::string exePath() override { return ownExePath; }
+    bool fileExists(const std::string& path) override;
+    std::string readFile(const std::string& path) override;
+    void writeNewFile(const std::string& path, const std::string& bytes) override;
+    void replaceFile(const std::string& from, const std::string& to) override;
+    bool copyFile(const std::string& from, const std::string& to) override;
+    bool moveFile(const std::string& from, const std::string& to) override;
+    bool deleteFile(const std::string& path) override;
+    bool setFileAttributes(const std::string& path, std::uint32_t attributes) override;
+    std::uint32_t processId() override { return ownPid_; }
+    IconHandle loadIconFile(const std::string& path) override;
+    int soundOpen(const std::string& path) override;
+    void soundPlay(int device) override;
+    void soundSeekStart(int device) override;
+    long soundPosition(int device) override;
+    long soundLength(int device) override;
+    void soundClose(int device) override;
+
+private:
+    static std::string key(const std::string& path);
+    bool failing(FileOp op, unsigned long& code);
+    void updateSound(FakeSound& s);
+    std::int64_t nowMs_ = 0;
+    std::vector<FakeWindow> windows_; // z-order, front first
+    std::vector<FakeProcess> processes_;
+    ProcessId ownPid_ = 0;
+    ProcessId nextPid_ = 1000;
+    WindowHandle nextWindow_ = 0x10010;
+    std::map<std::string, std::pair<std::string, FakeFile>> files_; // key -> (path as given, file)
+    std::map<FileOp, std::vector<std::pair<int, unsigned long>>> faults_;
+    std::map<std::string, unsigned> registeredMessages_;
+    IconHandle nextIcon_ = 0x5000;
+    int nextDevice_ = 1;
+};
+
+} // namespace platform::fake

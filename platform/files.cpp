@@ -1,0 +1,44 @@
+#include <cstdio>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/winconst.h"
+
+namespace platform {
+
+std::string ioErrorText(unsigned long code) {
+    switch (code) {
+    case win::ERROR_FILE_NOT_FOUND: return "File not found";
+    case win::ERROR_PATH_NOT_FOUND: return "Invalid filename";
+    case win::ERROR_TOO_MANY_OPEN_FILES: return "Too many open files";
+    case win::ERROR_ACCESS_DENIED: return "File access denied";
+    case win::ERROR_HANDLE_DISK_FULL:
+    case win::ERROR_DISK_FULL: return "Disk full";
+    default: return "I/O error " + std::to_string(code);
+    }
+}
+
+std::string folderOf(const std::string& path) {
+    auto pos = path.find_last_of("\\/:");
+    return pos == std::string::npos ? std::string() : path.substr(0, pos + 1);
+}
+
+std::string exeFolder(Platform& p) { return folderOf(p.exePath()); }
+
+void writeFileAtomic(Platform& p, const std::string& path, const std::string& bytes,
+                     const std::string& tempFolder) {
+    // A name starting "~$" is never one of the program's own files.
+    std::string folder = tempFolder.empty() ? folderOf(path) : tempFolder;
+    std::string stem = folder + "~$zv" + std::to_string(p.processId()) + "-";
+    std::string temp;
+    for (unsigned n = 0; temp.empty() || p.fileExists(temp); ++n) temp = stem + std::to_string(n) + ".tmp";
+    try {
+        p.writeNewFile(temp, bytes);
+        p.replaceFile(temp, path);
+    } catch (...) {
+        p.deleteFile(temp);
+        throw;
+    }
+}
+
+} // namespace platform
