@@ -284,13 +284,9 @@ void ListBox::userSelect(int i) {
     });
 }
 
-void ListBox::userDoubleClick(int i) {
-    if (!acceptsInput() || i < 0 || i >= items_.count()) return;
-    app().dispatch([&] {
-        setItemIndex(i);
-        fire(onClick);
-        fire(onDblClick);
-    });
+void ListBox::userDblClick() {
+    if (!acceptsInput()) return;
+    app().dispatch([&] { fire(onDblClick); });
 }
 
 void ListBox::userClick() {

@@ -224,10 +224,10 @@ public:
     int itemHeight() const { return itemHeight_; }
     void setItemHeight(int h);
     Handler onDblClick;
-    // User input: selection by mouse or keys runs onClick; a double click
-    // selects and runs onDblClick.
+    // User input: selection by mouse or keys runs onClick; the second click
+    // of a double click runs onDblClick (the first one selected).
     void userSelect(int i);
-    void userDoubleClick(int i);
+    void userDblClick();
     void userClick() override;
     bool isTabStop() const override { return true; }
 
