@@ -193,6 +193,7 @@ public:
 private:
     static std::string key(const std::string& path);
     bool failing(FileOp op, unsigned long& code);
+    bool folderExists(const std::string& folder) const; // folder with its trailing "\"
     void updateSound(FakeSound& s);
     std::int64_t nowMs_ = 0;
     std::vector<FakeWindow> windows_; // z-order, front first
@@ -205,6 +206,7 @@ private:
     std::map<std::string, unsigned> registeredMessages_;
     IconHandle nextIcon_ = 0x5000;
     int nextDevice_ = 1;
+    std::uint64_t counterCalls_ = 0; // so two counter reads always differ
 };
 
 } // namespace platform::fake

@@ -1,0 +1,486 @@
+#include "platform/fake/fake_machine.h"
+
+#include <algorithm>
+
+#include "platform/winconst.h"
+
+namespace platform::fake {
+
+namespace {
+
+constexpr std::int64_t MsPerDay = 86400000;
+
+std::string lowerAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool equalNoCase(const std::string& a, const std::string& b) { return lowerAscii(a) == lowerAscii(b); }
+
+// Days from 1970-01-01 in the proleptic Gregorian calendar.
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// Registry keys and value names, like the sound table, ignore letter case.
+template <typename Map>
+auto findNoCase(Map& m, const std::string& name) {
+    return std::find_if(m.begin(), m.end(), [&](const auto& e) { return equalNoCase(e.first, name); });
+}
+
+const char* const CannotPlay =
+    "The specified file cannot be played on the specified MCI device. The file may be corrupt, "
+    "not in the correct format, or no file handler available for this format.";
+
+} // namespace
+
+FakeMachine::FakeMachine() {
+    ownPid_ = addProcess("Zelvanor.exe");
+    for (const char* f : {"C:\\Zelvanor\\", "C:\\Zelvanor\\profiles\\", "C:\\Zelvanor\\sound\\",
+                          "C:\\Zelvanor\\icon\\", "C:\\Windows\\System32\\drivers\\etc\\"})
+        addFolder(f);
+    setNow(2026, 12, 14, 12, 0, 0);
+}
+
+// --- clock
+
+void FakeMachine::setNow(int year, int month, int day, int hour, int minute, int second, int ms) {
+    const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
+                              daysFromCivil(1899, 12, 30);
+    nowMs_ = days * MsPerDay + ((hour * 60LL + minute) * 60 + second) * 1000 + ms;
+}
+
+DateTime FakeMachine::now() { return static_cast<double>(nowMs_) / static_cast<double>(MsPerDay); }
+
+std::optional<std::uint32_t> FakeMachine::performanceCounter() {
+    if (!hasPerformanceCounter) return std::nullopt;
+    // 10 MHz, the usual counter rate; the call count keeps reads at one instant apart.
+    ++counterCalls_;
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(nowMs_) * 10000 + counterCalls_);
+}
+
+std::uint32_t FakeMachine::tickCount() { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(nowMs_)); }
+
+// --- windows
+
+WindowHandle FakeMachine::addWindow(const std::string& title, ProcessId pid, bool visible) {
+    FakeWindow w;
+    w.handle = nextWindow_;
+    nextWindow_ += 0x10;
+    w.title = title;
+    w.visible = visible;
+    w.pid = pid;
+    windows_.insert(windows_.begin(), w); // a new window opens in front
+    return w.handle;
+}
+
+void FakeMachine::raiseWindow(WindowHandle h) {
+    auto it = std::find_if(windows_.begin(), windows_.end(), [&](const FakeWindow& w) { return w.handle == h; });
+    if (it != windows_.end()) std::rotate(windows_.begin(), it, it + 1);
+}
+
+void FakeMachine::removeWindow(WindowHandle h) {
+    windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [&](const FakeWindow& w) { return w.handle == h; }),
+                   windows_.end());
+}
+
+FakeWindow* FakeMachine::window(WindowHandle h) {
+    for (auto& w : windows_)
+        if (w.handle == h) return &w;
+    return nullptr;
+}
+
+void FakeMachine::setWindowTitle(WindowHandle h, const std::string& title) {
+    if (auto* w = window(h)) w->title = title;
+}
+
+void FakeMachine::setWindowVisible(WindowHandle h, bool visible) {
+    if (auto* w = window(h)) w->visible = visible;
+}
+
+WindowHandle FakeMachine::firstWindow(WindowHandle) { return windows_.empty() ? 0 : windows_.front().handle; }
+
+WindowHandle FakeMachine::nextWindow(WindowHandle h) {
+    for (std::size_t i = 0; i + 1 < windows_.size(); ++i)
+        if (windows_[i].handle == h) return windows_[i + 1].handle;
+    return 0;
+}
+
+std::string FakeMachine::windowText(WindowHandle h) {
+    auto* w = window(h);
+    return w ? w->title.substr(0, 254) : std::string(); // 255 with the terminating zero
+}
+
+bool FakeMachine::isWindowVisible(WindowHandle h) {
+    auto* w = window(h);
+    return w && w->visible;
+}
+
+WindowHandle FakeMachine::findWindow(const std::string& title) {
+    for (const auto& w : windows_)
+        if (equalNoCase(w.title, title)) return w.handle;
+    return 0;
+}
+
+ProcessId FakeMachine::windowProcessId(WindowHandle h) {
+    auto* w = window(h);
+    return w ? w->pid : 0;
+}
+
+// --- processes
+
+ProcessId FakeMachine::addProcess(const std::string& exeFile, bool terminable) {
+    FakeProcess p;
+    p.pid = nextPid_;
+    nextPid_ += 4; // Windows hands out multiples of four
+    p.exeFile = exeFile;
+    p.terminable = terminable;
+    processes_.push_back(p);
+    return p.pid;
+}
+
+void FakeMachine::removeProcess(ProcessId pid) {
+    processes_.erase(std::remove_if(processes_.begin(), processes_.end(),
+                                    [&](const FakeProcess& p) { return p.pid == pid; }),
+                     processes_.end());
+    windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [&](const FakeWindow& w) { return w.pid == pid; }),
+                   windows_.end());
+}
+
+bool FakeMachine::processAlive(ProcessId pid) const {
+    return std::any_of(processes_.begin(), processes_.end(), [&](const FakeProcess& p) { return p.pid == pid; });
+}
+
+std::optional<std::vector<ProcessEntry>> FakeMachine::processSnapshot() {
+    if (snapshotFails) return std::nullopt;
+    std::vector<ProcessEntry> out;
+    for (const auto& p : processes_) out.push_back({p.pid, p.exeFile});
+    std::sort(out.begin(), out.end(), [](const ProcessEntry& a, const ProcessEntry& b) { return a.pid < b.pid; });
+    return out;
+}
+
+bool FakeMachine::terminateProcess(ProcessId pid) {
+    auto it = std::find_if(processes_.begin(), processes_.end(), [&](const FakeProcess& p) { return p.pid == pid; });
+    if (it == processes_.end() || !it->terminable) return false;
+    terminated.push_back(pid);
+    removeProcess(pid);
+    return true;
+}
+
+// Own messages go to deliverOwn at once; the headless back end only queues
+// them, so its caller decides when they run, as with a real message loop.
+bool FakeMachine::postMessage(WindowHandle h, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
+    const PostedMessage m{h, msg, wParam, lParam};
+    posted.push_back(m);
+    auto* w = window(h);
+    if (!w) return false;
+    if (w->pid == ownPid_) {
+        if (deliverOwn) deliverOwn(m);
+    } else if (closeOnRequest && msg == win::WM_SYSCOMMAND && (wParam & 0xFFF0) == win::SC_CLOSE) {
+        // The low four bits of a system command are the system's own.
+        removeWindow(h);
+    }
+    return true;
+}
+
+unsigned FakeMachine::registerWindowMessage(const std::string& name) {
+    const std::string k = lowerAscii(name); // the system ignores case here
+    auto it = registeredMessages_.find(k);
+    if (it != registeredMessages_.end()) return it->second;
+    const unsigned id = 0xC000 + static_cast<unsigned>(registeredMessages_.size());
+    registeredMessages_.emplace(k, id);
+    return id;
+}
+
+// --- mutexes
+
+bool FakeMachine::createMutexAlreadyExists(const std::string& name) {
+    if (mutexFails) return false;
+    return !mutexes.insert(name).second;
+}
+
+bool FakeMachine::enableDebugPrivilege() {
+    ++debugPrivilegeCalls;
+    return true;
+}
+
+// --- shell
+
+bool FakeMachine::trayAdd(const TrayIconData& nid) {
+    trayCalls.push_back({true, nid});
+    if (trayIconPresent) return false;
+    trayIconPresent = true;
+    trayIcon = nid;
+    return true;
+}
+
+bool FakeMachine::trayDelete(const TrayIconData& nid) {
+    trayCalls.push_back({false, nid});
+    if (!trayIconPresent) return false;
+    trayIconPresent = false;
+    trayIcon = TrayIconData();
+    return true;
+}
+
+void FakeMachine::shellExecute(WindowHandle owner, const std::string& verb, const std::string& file,
+                               const std::string& params, const std::string& dir, int show) {
+    shellCalls.push_back({owner, verb, file, params, dir, show});
+}
+
+// --- registry
+
+bool FakeMachine::registryValueExists(const std::string& key, const std::string& name) {
+    if (registryFails) throw Error("registry failure");
+    auto k = findNoCase(registry, key);
+    return k != registry.end() && findNoCase(k->second, name) != k->second.end();
+}
+
+void FakeMachine::registryWriteString(const std::string& key, const std::string& name, const std::string& value) {
+    if (registryFails) throw Error("registry failure");
+    auto k = findNoCase(registry, key);
+    auto& values = k != registry.end() ? k->second : registry[key];
+    auto v = findNoCase(values, name);
+    if (v != values.end())
+        v->second = value;
+    else
+        values[name] = value;
+}
+
+void FakeMachine::registryDeleteValue(const std::string& key, const std::string& name) {
+    if (registryFails) throw Error("registry failure");
+    auto k = findNoCase(registry, key);
+    if (k == registry.end()) return;
+    auto v = findNoCase(k->second, name);
+    if (v != k->second.end()) k->second.erase(v);
+}
+
+// --- files
+
+std::string FakeMachine::key(const std::string& path) {
+    std::string k = lowerAscii(path);
+    std::replace(k.begin(), k.end(), '/', '\\');
+    return k;
+}
+
+void FakeMachine::addFolder(const std::string& path) {
+    std::string f = path;
+    if (f.empty() || (f.back() != '\\' && f.back() != '/')) f += '\\';
+    folders.insert(f);
+}
+
+bool FakeMachine::folderExists(const std::string& folder) const {
+    if (folder.empty()) return false;
+    const std::string k = key(folder);
+    return std::any_of(folders.begin(), folders.end(), [&](const std::string& f) {
+        std::string fk = key(f);
+        if (fk.empty() || fk.back() != '\\') fk += '\\';
+        return fk == k;
+    });
+}
+
+void FakeMachine::putFile(const std::string& path, const std::string& bytes) {
+    auto it = files_.find(key(path));
+    if (it != files_.end())
+        it->second.second.bytes = bytes;
+    else
+        files_[key(path)] = {path, FakeFile{bytes, 0}};
+}
+
+std::optional<std::string> FakeMachine::file(const std::string& path) const {
+    auto it = files_.find(key(path));
+    if (it == files_.end()) return std::nullopt;
+    return it->second.second.bytes;
+}
+
+bool FakeMachine::hasFile(const std::string& path) const { return files_.count(key(path)) != 0; }
+
+std::vector<std::string> FakeMachine::filePaths() const {
+    std::vector<std::string> out;
+    for (const auto& e : files_) out.push_back(e.second.first);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::uint32_t FakeMachine::attributes(const std::string& path) const {
+    auto it = files_.find(key(path));
+    return it == files_.end() ? 0 : it->second.second.attributes;
+}
+
+void FakeMachine::failFileOp(FileOp op, unsigned long code, int n) { faults_[op].emplace_back(n, code); }
+
+// Counts one call of op; true (with its code) when this is the call that fails.
+bool FakeMachine::failing(FileOp op, unsigned long& code) {
+    auto it = faults_.find(op);
+    if (it == faults_.end()) return false;
+    bool fails = false;
+    for (auto f = it->second.begin(); f != it->second.end();) {
+        if (!fails && f->first == 0) {
+            code = f->second;
+            fails = true;
+            f = it->second.erase(f);
+        } else {
+            if (f->first > 0) --f->first;
+            ++f;
+        }
+    }
+    return fails;
+}
+
+bool FakeMachine::fileExists(const std::string& path) { return hasFile(path); }
+
+std::string FakeMachine::readFile(const std::string& path) {
+    unsigned long code = 0;
+    if (failing(FileOp::Read, code)) throw InOutError(ioErrorText(code));
+    auto it = files_.find(key(path));
+    if (it == files_.end()) throw InOutError(ioErrorText(win::ERROR_FILE_NOT_FOUND));
+    return it->second.second.bytes;
+}
+
+void FakeMachine::writeNewFile(const std::string& path, const std::string& bytes) {
+    unsigned long code = 0;
+    const bool fails = failing(FileOp::WriteNew, code);
+    if (!folderExists(folderOf(path))) throw InOutError(ioErrorText(win::ERROR_PATH_NOT_FOUND));
+    // Creating over an existing file keeps its name and attributes.
+    auto it = files_.find(key(path));
+    if (it == files_.end()) it = files_.emplace(key(path), std::make_pair(path, FakeFile())).first;
+    it->second.second.bytes = fails ? bytes.substr(0, bytes.size() / 2) : bytes;
+    if (fails) throw InOutError(ioErrorText(code));
+}
+
+void FakeMachine::replaceFile(const std::string& from, const std::string& to) {
+    unsigned long code = 0;
+    if (failing(FileOp::Replace, code)) throw InOutError(ioErrorText(code));
+    auto it = files_.find(key(from));
+    if (it == files_.end()) throw InOutError(ioErrorText(win::ERROR_FILE_NOT_FOUND));
+    if (!folderExists(folderOf(to))) throw InOutError(ioErrorText(win::ERROR_PATH_NOT_FOUND));
+    // The moved file brings its own attributes; the target's are gone with it.
+    const FakeFile moved = it->second.second;
+    files_.erase(it);
+    files_[key(to)] = {to, moved};
+}
+
+bool FakeMachine::copyFile(const std::string& from, const std::string& to) {
+    unsigned long code = 0;
+    if (failing(FileOp::Copy, code)) return false;
+    auto it = files_.find(key(from));
+    if (it == files_.end() || key(from) == key(to) || !folderExists(folderOf(to))) return false;
+    const FakeFile copy = it->second.second;
+    auto target = files_.find(key(to));
+    if (target != files_.end())
+        target->second.second = copy;
+    else
+        files_[key(to)] = {to, copy};
+    return true;
+}
+
+bool FakeMachine::moveFile(const std::string& from, const std::string& to) {
+    unsigned long code = 0;
+    if (failing(FileOp::Move, code)) return false;
+    auto it = files_.find(key(from));
+    if (it == files_.end() || !folderExists(folderOf(to))) return false;
+    if (key(from) != key(to) && files_.count(key(to))) return false; // a rename to other case is fine
+    const FakeFile moved = it->second.second;
+    files_.erase(it);
+    files_[key(to)] = {to, moved};
+    return true;
+}
+
+bool FakeMachine::deleteFile(const std::string& path) {
+    unsigned long code = 0;
+    if (failing(FileOp::Delete, code)) return false;
+    return files_.erase(key(path)) != 0;
+}
+
+bool FakeMachine::setFileAttributes(const std::string& path, std::uint32_t attributes) {
+    setAttributeCalls[path] = attributes;
+    auto it = files_.find(key(path));
+    if (it != files_.end()) it->second.second.attributes = attributes;
+    return true;
+}
+
+// --- icons
+
+IconHandle FakeMachine::loadIconFile(const std::string& path) {
+    if (!hasFile(path)) throw ImageError("Cannot open file \"" + path + "\"");
+    const IconHandle h = nextIcon_++;
+    icons[h] = path;
+    return h;
+}
+
+std::string FakeMachine::iconPath(IconHandle h) const {
+    auto it = icons.find(h);
+    return it == icons.end() ? std::string() : it->second;
+}
+
+// --- sounds
+
+int FakeMachine::soundOpen(const std::string& path) {
+    auto len = findNoCase(soundLengths, path);
+    if (len == soundLengths.end()) throw DeviceError(CannotPlay);
+    FakeSound s;
+    s.path = path;
+    s.length = len->second;
+    const int device = nextDevice_++;
+    sounds[device] = s;
+    soundLog.push_back("open " + path);
+    return device;
+}
+
+void FakeMachine::updateSound(FakeSound& s) {
+    if (!s.playing) return;
+    const std::int64_t elapsed = std::max<std::int64_t>(0, nowMs_ - s.startedAtMs);
+    s.position = static_cast<long>(std::min<std::int64_t>(s.length, s.startPosition + elapsed));
+    if (s.position >= s.length) s.playing = false;
+}
+
+void FakeMachine::soundPlay(int device) {
+    auto it = sounds.find(device);
+    if (it == sounds.end()) return;
+    FakeSound& s = it->second;
+    if (std::any_of(soundRefusesPlay.begin(), soundRefusesPlay.end(),
+                    [&](const std::string& p) { return equalNoCase(p, s.path); })) {
+        soundLog.push_back("refuse " + s.path);
+        return;
+    }
+    updateSound(s);
+    s.playing = true;
+    s.startPosition = s.position;
+    s.startedAtMs = nowMs_;
+    updateSound(s); // played from the end, it is over at once
+    soundLog.push_back("play " + s.path);
+}
+
+// Like MCI's seek, this stops a playing sound.
+void FakeMachine::soundSeekStart(int device) {
+    auto it = sounds.find(device);
+    if (it == sounds.end()) return;
+    it->second.playing = false;
+    it->second.position = 0;
+}
+
+long FakeMachine::soundPosition(int device) {
+    auto it = sounds.find(device);
+    if (it == sounds.end()) return 0;
+    updateSound(it->second);
+    return it->second.position;
+}
+
+long FakeMachine::soundLength(int device) {
+    auto it = sounds.find(device);
+    return it == sounds.end() ? 0 : it->second.length;
+}
+
+void FakeMachine::soundClose(int device) {
+    auto it = sounds.find(device);
+    if (it == sounds.end()) return;
+    soundLog.push_back("close " + it->second.path);
+    sounds.erase(it);
+}
+
+} // namespace platform::fake

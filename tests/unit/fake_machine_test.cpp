@@ -1,0 +1,224 @@
+// The test machine itself: if it lies, every test built on it lies too.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/fake/fake_machine.h"
+#include "platform/platform.h"
+#include "platform/winconst.h"
+
+namespace {
+
+using platform::fake::FakeMachine;
+using platform::fake::FileOp;
+
+TEST(FakeMachineClock, DatesCountDaysFrom18991230) {
+    struct Case {
+        int y, m, d, h, mi, s, ms;
+        double expected;
+    };
+    const Case cases[] = {
+        {1899, 12, 30, 0, 0, 0, 0, 0.0},
+        {1899, 12, 29, 0, 0, 0, 0, -1.0},
+        {1900, 3, 1, 0, 0, 0, 0, 61.0},          // 1900 is no leap year
+        {2000, 2, 29, 0, 0, 0, 0, 36585.0},      // 2000 is one
+        {2026, 12, 14, 12, 0, 0, 0, 46370.5},
+        {2026, 12, 14, 23, 59, 59, 999, 46370.0 + 86399999.0 / 86400000.0},
+    };
+    FakeMachine m;
+    for (const auto& c : cases) {
+        m.setNow(c.y, c.m, c.d, c.h, c.mi, c.s, c.ms);
+        EXPECT_DOUBLE_EQ(m.now(), c.expected) << c.y << "-" << c.m << "-" << c.d;
+    }
+}
+
+TEST(FakeMachineClock, StartsOnAMondayNoonAndCountersFollowIt) {
+    FakeMachine m;
+    EXPECT_DOUBLE_EQ(m.now(), 46370.5);
+    EXPECT_EQ(static_cast<long long>(m.now()) % 7, 2); // day 0 was a Saturday
+
+    const std::uint32_t tick = m.tickCount();
+    EXPECT_EQ(tick, static_cast<std::uint32_t>(m.nowMs()));
+    m.advanceMs(250);
+    EXPECT_EQ(static_cast<std::uint32_t>(m.tickCount() - tick), 250u);
+
+    auto a = m.performanceCounter();
+    auto b = m.performanceCounter();
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(*a, *b);
+    m.hasPerformanceCounter = false;
+    EXPECT_FALSE(m.performanceCounter());
+}
+
+std::vector<platform::WindowHandle> walk(FakeMachine& m) {
+    std::vector<platform::WindowHandle> out;
+    for (auto h = m.firstWindow(m.firstWindow(0)); h; h = m.nextWindow(h)) out.push_back(h);
+    return out;
+}
+
+TEST(FakeMachineWindows, WalkFollowsZOrderAndDeadProcessesLoseTheirWindows) {
+    FakeMachine m;
+    const auto other = m.addProcess("game.exe");
+    const auto a = m.addWindow("Alpha", m.ownPid());
+    const auto b = m.addWindow("Beta", other);
+    const auto c = m.addWindow(std::string(300, 'x'), other, false);
+    EXPECT_EQ(walk(m), (std::vector<platform::WindowHandle>{c, b, a})); // newest in front
+    m.raiseWindow(a);
+    EXPECT_EQ(walk(m), (std::vector<platform::WindowHandle>{a, c, b}));
+
+    EXPECT_EQ(m.windowText(c).size(), 254u);
+    EXPECT_FALSE(m.isWindowVisible(c));
+    EXPECT_EQ(m.findWindow("BETA"), b);
+    EXPECT_EQ(m.findWindow("Bet"), 0u);
+    EXPECT_EQ(m.windowProcessId(b), other);
+
+    EXPECT_TRUE(m.terminateProcess(other));
+    EXPECT_EQ(walk(m), (std::vector<platform::WindowHandle>{a}));
+    EXPECT_EQ(m.windowProcessId(b), 0u);
+    EXPECT_FALSE(m.terminateProcess(other));
+    EXPECT_EQ(m.terminated, (std::vector<platform::ProcessId>{other}));
+    EXPECT_EQ(m.nextWindow(b), 0u);
+}
+
+TEST(FakeMachineWindows, PostedMessagesReachOwnFormsOrCloseForeignWindows) {
+    namespace win = platform::win;
+    FakeMachine m;
+    m.closeOnRequest = true;
+    std::vector<unsigned> delivered;
+    m.deliverOwn = [&](const platform::fake::PostedMessage& p) { delivered.push_back(p.msg); };
+    const auto own = m.addWindow("Zelvanor", m.ownPid());
+    const auto foreign = m.addWindow("Game", m.addProcess("game.exe"));
+
+    EXPECT_TRUE(m.postMessage(foreign, win::WM_SYSCOMMAND, win::SC_MINIMIZE, 0));
+    EXPECT_TRUE(m.window(foreign));
+    EXPECT_TRUE(m.postMessage(own, win::WM_SYSCOMMAND, win::SC_CLOSE, 0));
+    EXPECT_TRUE(m.window(own));
+    EXPECT_TRUE(m.postMessage(foreign, win::WM_SYSCOMMAND, win::SC_CLOSE, 0));
+    EXPECT_FALSE(m.window(foreign));
+    EXPECT_FALSE(m.postMessage(foreign, win::WM_CLOSE, 0, 0));
+
+    EXPECT_EQ(delivered, (std::vector<unsigned>{win::WM_SYSCOMMAND}));
+    EXPECT_EQ(m.posted.size(), 4u);
+}
+
+class FakeMachineFiles : public ::testing::Test {
+protected:
+    FakeMachine m;
+    const std::string hosts = platform::HostsFilePath;
+    void SetUp() override {
+        m.putFile(hosts, "old hosts");
+        m.setFileAttributes(hosts, platform::win::FILE_ATTRIBUTE_HIDDEN);
+    }
+};
+
+TEST_F(FakeMachineFiles, PathsIgnoreCaseAndSlashDirection) {
+    EXPECT_TRUE(m.fileExists("c:/windows/SYSTEM32/drivers/etc/HOSTS"));
+    m.writeNewFile("c:/zelvanor/Profiles/work.txt", "w");
+    EXPECT_EQ(m.readFile("C:\\Zelvanor\\profiles\\WORK.txt"), "w");
+    EXPECT_EQ(m.filePaths(), (std::vector<std::string>{hosts, "c:/zelvanor/Profiles/work.txt"}));
+}
+
+TEST_F(FakeMachineFiles, WritesNeedAnExistingFolderAndKeepAttributes) {
+    try {
+        m.writeNewFile("C:\\Missing\\a.txt", "x");
+        FAIL() << "no error";
+    } catch (const platform::InOutError& e) {
+        EXPECT_EQ(std::string(e.what()), platform::ioErrorText(platform::win::ERROR_PATH_NOT_FOUND));
+    }
+    m.writeNewFile(hosts, "new");
+    EXPECT_EQ(m.attributes(hosts), platform::win::FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_THROW(m.readFile("C:\\Zelvanor\\none.ini"), platform::InOutError);
+}
+
+TEST_F(FakeMachineFiles, AFailingWriteLeavesHalfTheBytes) {
+    m.failFileOp(FileOp::WriteNew, platform::win::ERROR_DISK_FULL, 1); // the second write fails
+    m.writeNewFile("C:\\Zelvanor\\a.txt", "first");
+    EXPECT_THROW(m.writeNewFile("C:\\Zelvanor\\b.txt", "abcdef"), platform::InOutError);
+    EXPECT_EQ(m.file("C:\\Zelvanor\\b.txt"), std::string("abc"));
+    m.writeNewFile("C:\\Zelvanor\\c.txt", "third");
+    EXPECT_EQ(m.file("C:\\Zelvanor\\c.txt"), std::string("third"));
+}
+
+TEST_F(FakeMachineFiles, AtomicRewriteKeepsTheOldFileWholeOnAnyFailure) {
+    struct Case {
+        FileOp op;
+        unsigned long code;
+    };
+    const Case cases[] = {{FileOp::WriteNew, platform::win::ERROR_DISK_FULL},
+                          {FileOp::Replace, platform::win::ERROR_ACCESS_DENIED}};
+    for (const auto& c : cases) {
+        m.failFileOp(c.op, c.code);
+        try {
+            platform::writeFileAtomic(m, hosts, "new hosts, much longer than the old");
+            ADD_FAILURE() << "no error";
+        } catch (const platform::InOutError& e) {
+            EXPECT_EQ(std::string(e.what()), platform::ioErrorText(c.code));
+        }
+        EXPECT_EQ(m.file(hosts), std::string("old hosts"));
+        EXPECT_EQ(m.filePaths(), std::vector<std::string>{hosts}); // no temporary left
+    }
+    platform::writeFileAtomic(m, hosts, "new hosts");
+    EXPECT_EQ(m.file(hosts), std::string("new hosts"));
+    EXPECT_EQ(m.filePaths(), std::vector<std::string>{hosts});
+}
+
+TEST_F(FakeMachineFiles, CopyMoveDeleteReportFailure) {
+    const std::string a = "C:\\Zelvanor\\a.ini", b = "C:\\Zelvanor\\b.ini";
+    EXPECT_FALSE(m.copyFile(a, b)); // no source
+    m.putFile(a, "A");
+    EXPECT_FALSE(m.copyFile(a, "C:\\Missing\\b.ini"));
+    EXPECT_TRUE(m.copyFile(a, b));
+    EXPECT_FALSE(m.moveFile(a, b)); // never replaces
+    m.failFileOp(FileOp::Delete);
+    EXPECT_FALSE(m.deleteFile(b));
+    EXPECT_TRUE(m.deleteFile(b));
+    EXPECT_TRUE(m.moveFile(a, b));
+    EXPECT_EQ(m.filePaths(), (std::vector<std::string>{hosts, b}));
+}
+
+TEST(FakeMachineSound, PositionRunsWithTheClockAndStopsAtTheEnd) {
+    FakeMachine m;
+    m.soundLengths["C:\\Zelvanor\\sound\\bell.wav"] = 1000;
+    EXPECT_THROW(m.soundOpen("C:\\Zelvanor\\sound\\none.wav"), platform::DeviceError);
+    const int d = m.soundOpen("c:\\zelvanor\\sound\\BELL.wav");
+    EXPECT_EQ(m.soundLength(d), 1000);
+
+    m.soundPlay(d);
+    m.advanceMs(400);
+    EXPECT_EQ(m.soundPosition(d), 400);
+    m.advanceMs(5000);
+    EXPECT_EQ(m.soundPosition(d), 1000);
+    EXPECT_FALSE(m.sounds.at(d).playing);
+
+    m.soundSeekStart(d);
+    m.soundPlay(d);
+    m.advanceMs(300);
+    m.soundSeekStart(d); // seeking stops, as MCI does
+    m.advanceMs(300);
+    EXPECT_EQ(m.soundPosition(d), 0);
+
+    m.soundRefusesPlay.insert("C:\\Zelvanor\\sound\\bell.wav");
+    m.soundPlay(d);
+    m.advanceMs(300);
+    EXPECT_EQ(m.soundPosition(d), 0);
+    m.soundClose(d);
+    m.soundClose(d);
+    const std::string p = "c:\\zelvanor\\sound\\BELL.wav";
+    EXPECT_EQ(m.soundLog, (std::vector<std::string>{"open " + p, "play " + p, "play " + p, "refuse " + p,
+                                                    "close " + p}));
+}
+
+TEST(FakeMachineTray, AddOnlyWhenAbsentDeleteOnlyWhenPresent) {
+    FakeMachine m;
+    platform::TrayIconData nid;
+    nid.uID = 7;
+    const bool add = true, del = false;
+    const std::pair<bool, bool> steps[] = {{del, false}, {add, true}, {add, false}, {del, true}, {del, false}, {add, true}};
+    for (const auto& [isAdd, ok] : steps) EXPECT_EQ(isAdd ? m.trayAdd(nid) : m.trayDelete(nid), ok);
+    EXPECT_TRUE(m.trayIconPresent);
+    EXPECT_EQ(m.trayIcon.uID, 7u);
+    EXPECT_EQ(m.trayCalls.size(), 6u);
+}
+
+} // namespace
