@@ -1,0 +1,17 @@
+#pragma once
+// The random text a user retypes before a guarded command runs.
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace zelvanor {
+
+// length characters from "!" to "}", "&" replaced by "-"; empty for length <= 0.
+std::string checkcodeFromSeed(int length, std::uint32_t seed);
+
+// Reseeded at every call from the performance counter (the tick count where
+// there is none), so two calls at different moments give unrelated codes.
+void Checkcode(platform::Platform& p, int length, std::string& code);
+
+} // namespace zelvanor
