@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include <shellapi.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -320,14 +321,39 @@ Proc::Proc(const std::string& exe, const std::string& dir, const std::string& ar
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(exe.c_str(), cmdBuf.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        dir.empty() ? nullptr : dir.c_str(), &si, &pi)) {
+    if (CreateProcessA(exe.c_str(), cmdBuf.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       dir.empty() ? nullptr : dir.c_str(), &si, &pi)) {
+        CloseHandle(pi.hThread);
+        process_ = pi.hProcess;
+        pid_ = pi.dwProcessId;
+        return;
+    }
+    startError_ = GetLastError();
+    constexpr DWORD ElevationRequired = 740; // ERROR_ELEVATION_REQUIRED, missing from some headers
+    if (startError_ != ElevationRequired) return;
+    // A program that asks for administrator rights starts only through the shell.
+    SHELLEXECUTEINFOA sei = {};
+    sei.cbSize = sizeof(sei);
+    sei.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    sei.lpVerb = "open";
+    sei.lpFile = exe.c_str();
+    sei.lpParameters = args.c_str();
+    sei.lpDirectory = dir.empty() ? nullptr : dir.c_str();
+    sei.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExA(&sei) && sei.hProcess) {
+        process_ = sei.hProcess;
+        pid_ = GetProcessId(sei.hProcess);
+        startError_ = 0;
+    }
+}
+
+Proc::Proc(DWORD pid) : pid_(pid) {
+    process_ = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process_) {
         startError_ = GetLastError();
         return;
     }
-    CloseHandle(pi.hThread);
-    process_ = pi.hProcess;
-    pid_ = pi.dwProcessId;
+    exe_ = imageOf(pid);
 }
 
 Proc::~Proc() {
@@ -379,6 +405,28 @@ void killProcessesIn(const std::string& folder, int timeoutMs) {
         CloseHandle(h);
     }
     waitFor([&] { return processesIn(folder).empty(); }, timeoutMs);
+}
+
+bool startFaketime(const std::string& when, const std::string& exe, const std::string& dir, const std::string& args) {
+    std::string faketime = envVar("ZV_FAKETIME"), loader = envVar("ZV_WINE_LOADER");
+    if (faketime.empty()) faketime = "/usr/bin/faketime";
+    if (loader.empty()) loader = "/usr/lib/wine/wine64";
+    // Wine takes "/..." for the Linux root only as Z:\...
+    std::string faketimeWin = "Z:" + faketime;
+    std::replace(faketimeWin.begin(), faketimeWin.end(), '/', '\\');
+    std::string cmd = "\"" + faketimeWin + "\" \"" + when + "\" \"" + loader + "\" \"" + exe + "\"";
+    if (!args.empty()) cmd += " " + args;
+    std::vector<char> cmdBuf(cmd.begin(), cmd.end());
+    cmdBuf.push_back('\0');
+    STARTUPINFOA si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessA(nullptr, cmdBuf.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.empty() ? nullptr : dir.c_str(),
+                        &si, &pi))
+        return false;
+    if (pi.hThread) CloseHandle(pi.hThread);
+    if (pi.hProcess) CloseHandle(pi.hProcess);
+    return true;
 }
 
 // --- windows
@@ -749,6 +797,26 @@ Proc& E2ETest::start(const std::string& exe, const std::string& dir, const std::
     Proc& p = *procs_.back();
     EXPECT_TRUE(p.ok()) << "cannot start " << exe << " (error " << p.startError() << ")";
     return p;
+}
+
+Proc& E2ETest::startAt(const std::string& when, const std::string& exe, const std::string& dir,
+                       const std::string& args) {
+    EXPECT_TRUE(startFaketime(when, exe, dir, args)) << "cannot start faketime (error " << GetLastError() << ")";
+    DWORD pid = 0;
+    waitFor([&] {
+        for (const auto& p : processesIn(folderPart(exe)))
+            if (samePath(p.image, exe)) return (pid = p.pid) != 0;
+        return false;
+    });
+    EXPECT_NE(pid, 0u) << exe << " did not start at " << when;
+    procs_.push_back(std::make_unique<Proc>(pid)); // not ok() when pid is 0
+    return *procs_.back();
+}
+
+Proc& E2ETest::adopt(DWORD pid) {
+    procs_.push_back(std::make_unique<Proc>(pid));
+    EXPECT_TRUE(procs_.back()->ok()) << "cannot open process " << pid;
+    return *procs_.back();
 }
 
 void E2EHostsTest::SetUp() {

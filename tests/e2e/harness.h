@@ -96,13 +96,16 @@ private:
 
 // --- processes
 
-// A process the test started with CreateProcessA. Ended (TerminateProcess)
-// when the object goes, if still running.
+// A process the test started with CreateProcessA (through the shell when
+// the program asks for elevation). Ended (TerminateProcess) when the object
+// goes, if still running.
 class Proc {
 public:
     // exe: full path; dir: current folder of the new process; args: the
     // command line after the quoted exe path. ok() is false when it failed.
     Proc(const std::string& exe, const std::string& dir, const std::string& args = "");
+    // Takes over a running process the test caused (see processesIn).
+    explicit Proc(DWORD pid);
     ~Proc();
     Proc(const Proc&) = delete;
     Proc& operator=(const Proc&) = delete;
@@ -135,6 +138,14 @@ struct ProcessInfo {
 std::vector<ProcessInfo> processesIn(const std::string& folder);
 // Ends every process whose image lies inside folder, then waits for them.
 void killProcessesIn(const std::string& folder, int timeoutMs = DefaultTimeoutMs);
+
+// Starts a Wine program at a chosen local date and time, "YYYY-MM-DD hh:mm:ss",
+// through the Linux faketime (ZV_FAKETIME, else /usr/bin/faketime) and the
+// Wine loader (ZV_WINE_LOADER, else /usr/lib/wine/wine64). Wine runs a Linux
+// program itself but hands back no process: find it with processesIn.
+// False when faketime could not be started.
+bool startFaketime(const std::string& when, const std::string& exe, const std::string& dir,
+                   const std::string& args = "");
 
 // --- windows
 
@@ -246,6 +257,12 @@ protected:
     TempFolder& scratch(const std::string& label = "scratch");
     // Starts exe; the test fails when it cannot start.
     Proc& start(const std::string& exe, const std::string& dir, const std::string& args = "");
+    // Starts exe at a chosen time (see startFaketime) and waits for its
+    // process; the test fails when it does not appear.
+    Proc& startAt(const std::string& when, const std::string& exe, const std::string& dir,
+                  const std::string& args = "");
+    // Takes over a process the test caused (e.g. found by processesIn).
+    Proc& adopt(DWORD pid);
 
 private:
     std::vector<std::unique_ptr<TempFolder>> folders_;

@@ -71,6 +71,18 @@ TEST_F(HarnessTest, EndsTheProgramsOfAFolderHoweverTheyWereStarted) {
     EXPECT_TRUE(processesIn(folder_->path()).empty());
 }
 
+TEST_F(HarnessTest, StartsAProgramAtAChosenTime) {
+    Proc& p = startAt("2031-07-09 10:20:30", folder_->file("notepad.exe"), folder_->path());
+    ASSERT_TRUE(p.ok());
+    HWND main = findTopWindow("Untitled - Notepad", p.pid());
+    ASSERT_TRUE(main);
+    HWND edit = findChildByClass(main, "Edit");
+    ASSERT_TRUE(edit);
+    // F5 inserts notepad's idea of now.
+    PostMessageA(edit, WM_KEYDOWN, VK_F5, 1);
+    EXPECT_TRUE(waitFor([&] { return textOf(edit).find("2031") != std::string::npos; })) << textOf(edit);
+}
+
 TEST_F(HarnessTest, InstallFolderIsAFreshFullCopyRemovedEvenWhenHidden) {
     std::string where;
     {
