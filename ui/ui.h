@@ -259,7 +259,7 @@ private:
 
 class Edit : public Control {
 public:
-    Edit(Control& parent, std::string name) : Control(parent, std::move(name), Kind::Edit) {}
+    Edit(Control& parent, std::string name) : Control(parent, std::move(name), Kind::Edit) { setColor(colors::Window); }
     const std::string& text() const { return text_; }
     void setText(const std::string& s);
     int maxLength() const { return maxLength_; }
@@ -270,7 +270,7 @@ public:
     bool isTabStop() const override { return true; }
 
 protected:
-    Edit(Control& parent, std::string name, Kind k) : Control(parent, std::move(name), k) {}
+    Edit(Control& parent, std::string name, Kind k) : Control(parent, std::move(name), k) { setColor(colors::Window); }
 
 private:
     std::string text_;
