@@ -47,7 +47,8 @@ std::string currentTestLabel() {
     std::string s = info ? std::string(info->test_suite_name()) + "." + info->name() : "e2e";
     for (char& c : s)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-') c = '_';
-    return s;
+    // Paths inside the folder must stay under MAX_PATH.
+    return s.substr(0, 60);
 }
 
 // Full image path of another process, "" when the system does not tell it.

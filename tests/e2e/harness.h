@@ -129,7 +129,7 @@ private:
 
 struct ProcessInfo {
     DWORD pid = 0;
-    std::string image; // full path where the system tells it, else the exe name
+    std::string image; // full path of its exe
 };
 
 // Running processes whose image lies inside folder: the programs of an
