@@ -1,4 +1,6 @@
 // The class library's behavioural rules, run against every back end built here.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "platform/winconst.h"
@@ -338,6 +340,105 @@ TEST_P(Behaviour, TerminateBeforeRunEndsTheLoopAtOnce) {
     app.terminate();
     app.run();
     EXPECT_EQ(f->runs["timer"], 0);
+}
+
+TEST_P(Behaviour, TabAndEnterKeysGoThroughTheModel) {
+    auto stops = f->tabStops();
+    auto at = std::find(stops.begin(), stops.end(), &f->edt);
+    ASSERT_TRUE(at != stops.end() && at + 1 != stops.end());
+    d.focus(f->edt);
+    d.key(*f, Key::Tab);
+    EXPECT_EQ(f->focusedControl(), *(at + 1)) << "Tab moves to the next tab stop";
+    d.type(f->memo, "ab");
+    d.key(*f, Key::Enter);
+    EXPECT_EQ(f->memo.text(), "ab\r\n") << "a memo that wants returns makes a new line";
+    EXPECT_EQ(f->runs["ok"], 0);
+    f->memo.setWantReturns(false);
+    d.focus(f->memo);
+    d.key(*f, Key::Enter);
+    EXPECT_EQ(f->memo.text(), "ab\r\n");
+    EXPECT_EQ(f->runs["ok"], 1) << "without returns Enter goes to the default button";
+}
+
+TEST_P(Behaviour, BoxesAndDialogsTakeTheTestsAnswers) {
+    d.answerConfirm(true);
+    d.answerConfirm(false);
+    EXPECT_TRUE(confirmYesNo(app, "Remove it?\rReally?"));
+    EXPECT_FALSE(confirmYesNo(app, "Again?"));
+    showMessage(app, "Saved");
+    ASSERT_EQ(d.boxes().size(), 3u);
+    EXPECT_EQ(d.boxes()[0].kind, BoxKind::Confirm);
+    EXPECT_EQ(d.boxes()[0].caption, "Confirm");
+    EXPECT_EQ(d.boxes()[0].text, "Remove it?\rReally?") << "a lone CR stays in the text";
+    EXPECT_EQ(d.boxes()[2].kind, BoxKind::Message);
+    EXPECT_EQ(d.boxes()[2].caption, "Zelvanor");
+    d.clearBoxes();
+
+    d.answerInput(std::string("www.example.org"));
+    d.answerInput(std::string(300, 'x'));
+    d.answerInput(std::nullopt);
+    EXPECT_EQ(inputBox(app, "Add site", "Site:", "old"), "www.example.org");
+    EXPECT_EQ(inputBox(app, "Add site", "Site:", "old"), std::string(255, 'x'));
+    EXPECT_EQ(inputBox(app, "Add site", "Site:", "old"), "old") << "Cancel gives the default";
+    ASSERT_EQ(d.boxes().size(), 3u);
+    EXPECT_EQ(d.boxes()[0].caption, "Add site");
+    EXPECT_EQ(d.boxes()[0].text, "Site:");
+
+    OpenFileDialog open(app);
+    open.filter = "Sounds (*.wav)|*.wav";
+    open.fileName = "old.wav";
+    d.answerOpenFile(std::nullopt);
+    d.answerOpenFile(std::string("C:\\sounds\\new.wav"));
+    EXPECT_FALSE(open.execute());
+    EXPECT_EQ(open.fileName, "old.wav") << "kept after a cancel";
+    EXPECT_TRUE(open.execute());
+    EXPECT_EQ(open.fileName, "C:\\sounds\\new.wav");
+
+    Menu popup(app, "PopupMenu1");
+    int shows = 0;
+    popup.add("p_show", "Show").onClick = [&] { ++shows; };
+    d.answerPopup(std::string("p_show"));
+    d.answerPopup(std::nullopt);
+    popup.popup(10, 10);
+    popup.popup(10, 10);
+    EXPECT_EQ(shows, 1);
+}
+
+TEST_P(Behaviour, MissingAnswersFailTheTestInsteadOfHanging) {
+    auto dlg = app.createForm<TestForm>(app, "frm_dialog");
+    struct Case {
+        const char* what;
+        std::function<void()> handler;
+        std::function<void()> prepare;
+    };
+    const Case cases[] = {
+        {"an unanswered confirmation", [&] { confirmYesNo(app, "Sure?"); }, [] {}},
+        {"an unanswered input box", [&] { inputBox(app, "Add", "Site:", ""); }, [] {}},
+        {"an unanswered modal form", [&] { dlg->showModal(); }, [] {}},
+        {"a modal form left open", [&] { dlg->showModal(); }, [&] { d.onModal("frm_dialog", [](Form&) {}); }},
+    };
+    for (const auto& c : cases) {
+        c.prepare();
+        f->btnOther.onClick = c.handler;
+        EXPECT_THROW(d.click(f->btnOther), TestAbort) << c.what;
+        EXPECT_TRUE(app.modalStack().empty()) << c.what;
+        dlg->hide();
+    }
+    d.click(f->btnOk);
+    EXPECT_EQ(f->runs["ok"], 1) << "the program goes on";
+}
+
+TEST_P(Behaviour, ClosingTheMainFormEndsTheApplication) {
+    int asked = 0;
+    f->onClose = [&](CloseAction& a) {
+        if (++asked == 1) a = CloseAction::None;
+    };
+    d.closeBox(*f);
+    EXPECT_FALSE(app.terminated()) << "refused by its close handler";
+    EXPECT_TRUE(f->visible());
+    d.closeBox(*f);
+    EXPECT_TRUE(app.terminated());
+    EXPECT_EQ(asked, 2);
 }
 
 std::string paramName(const ::testing::TestParamInfo<BackendKind>& i) { return zvtest::backendName(i.param); }

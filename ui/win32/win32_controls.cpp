@@ -254,9 +254,11 @@ void Win32Backend::controlChanged(Window& w, Control& c, Prop p) {
             if ((st & bits) != (memoStyle(m) & bits) || border != m.border()) {
                 // An edit takes these only when it is made.
                 Control* parent = c.parent();
+                bool hadFocus = GetFocus() == h;
                 releaseWindow(&w, true);
                 ensureControl(c);
                 if (parent) orderChildren(*parent);
+                if (hadFocus && hwndOf(c)) SetFocus(hwndOf(c));
                 return;
             }
             [[fallthrough]];
