@@ -529,7 +529,7 @@ std::vector<HWND> childWindows(HWND parent) {
 
 HWND findChildByClass(HWND parent, const std::string& cls) {
     for (HWND h : childWindows(parent))
-        if (className(h) == cls) return h;
+        if (lstrcmpiA(className(h).c_str(), cls.c_str()) == 0) return h; // class names ignore case
     return nullptr;
 }
 
@@ -578,33 +578,42 @@ void postClose(HWND h) { PostMessageA(h, WM_CLOSE, 0, 0); }
 
 // --- state
 
-std::vector<std::string> listItems(HWND listBox) {
+namespace {
+
+// Items of a list box or a combo box. Wine (8.0) hands an ANSI caller in
+// another process the item text as UTF-16, so ask in UTF-16 and convert.
+std::vector<std::string> itemTexts(HWND h, UINT getCount, UINT getLen, UINT getText) {
     std::vector<std::string> items;
-    LRESULT count = sendTimeout(listBox, LB_GETCOUNT, 0, 0, LB_ERR);
+    auto sendW = [&](UINT msg, WPARAM w, LPARAM l) {
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutW(h, msg, w, l, SMTO_NORMAL, 5000, &result)) return LRESULT(-1);
+        return static_cast<LRESULT>(result);
+    };
+    LRESULT count = sendW(getCount, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
-        LRESULT len = sendTimeout(listBox, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0, LB_ERR);
-        if (len < 0) len = 0;
-        std::vector<char> buf(static_cast<size_t>(len) + 1, '\0');
-        LRESULT n = sendTimeout(listBox, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf.data()), LB_ERR);
-        items.emplace_back(buf.data(), n > 0 ? static_cast<size_t>(n) : 0);
+        LRESULT len = sendW(getLen, static_cast<WPARAM>(i), 0);
+        std::vector<wchar_t> wide(static_cast<size_t>(len > 0 ? len : 0) + 1, L'\0');
+        LRESULT n = sendW(getText, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(wide.data()));
+        std::string text;
+        if (n > 0) {
+            int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+            text.resize(static_cast<size_t>(bytes > 0 ? bytes : 0));
+            if (bytes > 0)
+                WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), &text[0], bytes, nullptr, nullptr);
+        }
+        items.push_back(text);
     }
     return items;
 }
 
+} // namespace
+
+std::vector<std::string> listItems(HWND listBox) { return itemTexts(listBox, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT); }
+
 int listIndex(HWND listBox) { return static_cast<int>(sendTimeout(listBox, LB_GETCURSEL, 0, 0, LB_ERR)); }
 
 std::vector<std::string> comboItems(HWND comboBox) {
-    std::vector<std::string> items;
-    LRESULT count = sendTimeout(comboBox, CB_GETCOUNT, 0, 0, CB_ERR);
-    for (LRESULT i = 0; i < count; ++i) {
-        LRESULT len = sendTimeout(comboBox, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0, CB_ERR);
-        if (len < 0) len = 0;
-        std::vector<char> buf(static_cast<size_t>(len) + 1, '\0');
-        LRESULT n =
-            sendTimeout(comboBox, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buf.data()), CB_ERR);
-        items.emplace_back(buf.data(), n > 0 ? static_cast<size_t>(n) : 0);
-    }
-    return items;
+    return itemTexts(comboBox, CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
 }
 
 int comboIndex(HWND comboBox) { return static_cast<int>(sendTimeout(comboBox, CB_GETCURSEL, 0, 0, CB_ERR)); }
