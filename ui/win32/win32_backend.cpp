@@ -409,6 +409,7 @@ void Win32Backend::formDestroyed(Form& f) {
 
 void Win32Backend::releaseWindow(Window* w, bool destroy) {
     Control* c = w->control;
+    if (c && c->kind() != Kind::Form && w->hwnd && !c->hint().empty()) applyHint(*w, *c, true);
     if (c) {
         for (Control* k : c->children())
             if (Window* kw = windowOf(*k)) releaseWindow(kw, false); // they go with their parent
@@ -421,8 +422,10 @@ void Win32Backend::releaseWindow(Window* w, bool destroy) {
         windows_.erase(h);
         if (destroy) {
             if (w->menu) SetMenu(h, nullptr);
+            if (w->tips) DestroyWindow(w->tips);
             DestroyWindow(h);
         }
+        w->tips = nullptr;
         if (w->menu) DestroyMenu(w->menu);
         w->menu = nullptr;
     }

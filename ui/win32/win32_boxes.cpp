@@ -21,29 +21,35 @@ std::string textOf(HWND h) {
     return s;
 }
 
+void answerBox(Win32Backend* be, HWND h);
+
 LRESULT CALLBACK boxHookProc(int code, WPARAM wp, LPARAM lp) {
     Win32Backend* be = hookOwner;
     if (code == HCBT_ACTIVATE && be) {
-        HWND h = reinterpret_cast<HWND>(wp);
-        char cls[16] = {};
-        GetClassNameA(h, cls, sizeof cls);
-        if (lstrcmpA(cls, "#32770") == 0) {
-            Win32Backend::BoxExpect* mine = nullptr;
-            bool seen = false;
-            for (auto it = be->boxExpects.rbegin(); it != be->boxExpects.rend(); ++it) {
-                if (it->box == h) seen = true;
-                if (!it->box && !mine) mine = &*it;
-            }
-            if (mine && !seen) {
-                mine->box = h;
-                // 0xFFFF is the id of a message box's text.
-                if (be->seam) be->seam->recordBox({mine->kind, textOf(h), textOf(GetDlgItem(h, 0xFFFF))});
-                PostMessageA(h, WM_COMMAND, MAKEWPARAM(mine->answer, BN_CLICKED),
-                             reinterpret_cast<LPARAM>(GetDlgItem(h, mine->answer)));
-            }
+        try {
+            answerBox(be, reinterpret_cast<HWND>(wp));
+        } catch (...) {
+            be->stash(std::current_exception());
         }
     }
     return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// A box of ours comes up: record what it shows and click the test's answer.
+void answerBox(Win32Backend* be, HWND h) {
+    char cls[16] = {};
+    GetClassNameA(h, cls, sizeof cls);
+    if (lstrcmpA(cls, "#32770") != 0) return;
+    Win32Backend::BoxExpect* mine = nullptr;
+    for (auto it = be->boxExpects.rbegin(); it != be->boxExpects.rend(); ++it) {
+        if (it->box == h) return; // answered already; activated again
+        if (!it->box && !mine) mine = &*it;
+    }
+    if (!mine) return;
+    mine->box = h;
+    // 0xFFFF is the id of a message box's text.
+    if (be->seam) be->seam->recordBox({mine->kind, textOf(h), textOf(GetDlgItem(h, 0xFFFF))});
+    PostMessageA(h, WM_COMMAND, MAKEWPARAM(mine->answer, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h, mine->answer)));
 }
 
 } // namespace
@@ -110,7 +116,22 @@ void makeInputChildren(HWND h, InputState& st) {
 
 } // namespace
 
+LRESULT inputMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+
 LRESULT CALLBACK inputProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    try {
+        return inputMessage(h, msg, wp, lp);
+    } catch (...) {
+        auto* st = reinterpret_cast<InputState*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+        if (st) {
+            st->be->stash(std::current_exception());
+            st->done = true;
+        }
+        return 0;
+    }
+}
+
+LRESULT inputMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
         SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));

@@ -4,6 +4,8 @@
 
 #include "ui/win32/win32_private.h"
 
+#include <commctrl.h>
+
 namespace ui::win32 {
 
 namespace {
@@ -120,6 +122,32 @@ void Win32Backend::ensureControl(Control& c) {
     c.backendData = w;
     setName(h, c.name());
     fillControl(*w, c);
+    if (!c.hint().empty()) applyHint(*w, c);
+}
+
+void Win32Backend::applyHint(Window& w, Control& c, bool remove) {
+    Window* fw = windowOf(c.form());
+    if (!fw || !fw->hwnd) return;
+    if (!fw->tips) {
+        if (remove || c.hint().empty()) return;
+        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&icc);
+        fw->tips = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, fw->hwnd, nullptr, inst_,
+                                   nullptr);
+        if (!fw->tips) return;
+    }
+    TTTOOLINFOA ti = {};
+    ti.cbSize = TTTOOLINFOA_V2_SIZE; // understood with and without the version 6 controls
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = fw->hwnd;
+    ti.uId = reinterpret_cast<UINT_PTR>(w.hwnd);
+    ti.lpszText = const_cast<char*>(c.hint().c_str());
+    SendMessageA(fw->tips, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+    if (remove || c.hint().empty()) return;
+    SendMessageA(fw->tips, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+    Application* a = app_ ? app_ : &c.app();
+    SendMessageA(fw->tips, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(std::clamp(a->hintHidePause, 0, 32767), 0));
 }
 
 void Win32Backend::fillControl(Window& w, Control& c) {
@@ -233,6 +261,7 @@ void Win32Backend::controlChanged(Window& w, Control& c, Prop p) {
         break;
     case Prop::Color: InvalidateRect(h, nullptr, TRUE); break;
     case Prop::Focus: applyFocus(c); break;
+    case Prop::Hint: applyHint(w, c); break;
     case Prop::Style:
         switch (c.kind()) {
         case Kind::Label: {

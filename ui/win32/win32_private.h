@@ -45,6 +45,7 @@ struct Window {
     bool menuDirty = false;    // changed while the menu was open
     bool inMenuLoop = false;
     bool disabledByModal = false;
+    HWND tips = nullptr; // the form's tooltip window, made for the first hint
 };
 
 // What a test driver supplies in place of a person at the screen. Each
@@ -174,6 +175,7 @@ private:
     void applyIcon(Window& w, Form& f);
     void applyMenu(Window& w, Form& f);
     void applyFocus(Control& c);
+    void applyHint(Window& w, Control& c, bool remove = false);
     void releaseWindow(Window* w, bool destroy); // the window and those of its model children
     void retire(Window* w);
     void setName(HWND h, const std::string& name);
