@@ -173,7 +173,9 @@ bool inputBoxKey(Win32Backend&, HWND root, const MSG& m) {
     auto* st = reinterpret_cast<InputState*>(GetWindowLongPtrA(root, GWLP_USERDATA));
     if (!st) return false;
     switch (m.wParam) {
-    case VK_RETURN: SendMessageA(st->ok, BM_CLICK, 0, 0); break;
+    case VK_RETURN: // the focused button, else OK
+        SendMessageA(GetFocus() == st->cancel ? st->cancel : st->ok, BM_CLICK, 0, 0);
+        break;
     case VK_ESCAPE: SendMessageA(st->cancel, BM_CLICK, 0, 0); break;
     case VK_TAB: {
         HWND order[] = {st->edit, st->ok, st->cancel};
