@@ -56,6 +56,9 @@ zv_prefix() {
     fi
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         "$ZV_WINE" wineboot -i >/dev/null 2>&1
+        # Without a window manager on Xvfb, Wine waits 2 s whenever a managed
+        # window hides; unmanaged windows hide at once.
+        "$ZV_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
         # Ending the server now writes the registry at once (waiting for it
         # to go idle costs seconds).
         "$WINESERVER" -k >/dev/null 2>&1 || true

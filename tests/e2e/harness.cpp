@@ -654,7 +654,22 @@ bool walkMenu(HMENU menu, const std::function<bool(const std::string&, UINT id)>
 
 } // namespace
 
+std::optional<MenuItemState> menuItem(HWND form, const std::string& caption) {
+    std::string prop = "Menu:" + stripAmpersands(caption);
+    auto v = reinterpret_cast<UINT_PTR>(GetPropA(form, prop.c_str()));
+    if (!v) return std::nullopt;
+    MenuItemState st;
+    st.id = static_cast<WORD>(v & 0xFFFF);
+    st.enabled = (v & 0x10000) == 0;
+    st.checked = (v & 0x20000) != 0;
+    return st;
+}
+
 bool postMenuCommand(HWND form, const std::string& caption) {
+    if (auto item = menuItem(form, caption)) {
+        postCommand(form, item->id);
+        return true;
+    }
     HMENU menu = GetMenu(form);
     if (!menu) return false;
     std::string wanted = stripAmpersands(caption);

@@ -189,8 +189,16 @@ bool isChecked(HWND button);                        // BM_GETCHECK == BST_CHECKE
 
 // Menus: finds an item by its caption ("&" ignored) anywhere in the menu bar
 // of form and its sub-menus and posts its WM_COMMAND. False when not found.
-// Wine (8.0) cannot read the menu of another process: there both find nothing.
+// Wine (8.0) cannot read the menu of another process, so the item is looked
+// up first in the "Menu:<caption>" property our programs publish on the form.
 bool postMenuCommand(HWND form, const std::string& caption);
+struct MenuItemState {
+    WORD id = 0;
+    bool enabled = false; // reachable: the item and every menu above it enabled
+    bool checked = false;
+};
+// A command item of the form's menu, from its published property.
+std::optional<MenuItemState> menuItem(HWND form, const std::string& caption);
 // Captions ("&" removed) of all items of the form's menu, sub-menus included.
 std::vector<std::string> menuCaptions(HWND form);
 std::string stripAmpersands(const std::string& s);

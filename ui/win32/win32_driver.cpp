@@ -115,9 +115,19 @@ public:
         while (root->parent()) root = root->parent();
         Form* owner = static_cast<Menu*>(root)->owner;
         HWND h = owner && owner->menu() == root ? be_.hwndOf(*owner) : nullptr;
-        if (h)
+        if (h && item.items().empty()) {
+            // Through the published property, as an e2e test finds a command.
+            std::string prop = "Menu:";
+            for (size_t i = 0; i < item.caption().size(); ++i) {
+                if (item.caption()[i] == '&' && i + 1 < item.caption().size()) ++i;
+                prop += item.caption()[i];
+            }
+            auto v = reinterpret_cast<UINT_PTR>(GetPropA(h, prop.c_str()));
+            if (item.visible() && !v) throw TestAbort{"menu item \"" + item.caption() + "\" not published"};
+            if (v) PostMessageA(h, WM_COMMAND, MAKEWPARAM(v & 0xFFFF, 0), 0);
+        } else if (h) {
             PostMessageA(h, WM_COMMAND, MAKEWPARAM(item.id(), 0), 0);
-        else
+        } else
             item.userClick();
         finish();
     }

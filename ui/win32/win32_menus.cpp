@@ -22,6 +22,41 @@ HMENU buildMenu(const MenuItem& root, bool popup) {
     return h;
 }
 
+namespace {
+
+std::string withoutAccessKeys(const std::string& caption) {
+    std::string out;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+        out += caption[i];
+    }
+    return out;
+}
+
+// Another process cannot read a menu under Wine, so each command item is also
+// published on the form as a property "Menu:<caption>": its id, plus 0x10000
+// when disabled and 0x20000 when checked. Tests post and inspect commands by it.
+void publishMenu(Window& w, const MenuItem* root) {
+    for (const auto& name : w.menuProps) RemovePropA(w.hwnd, name.c_str());
+    w.menuProps.clear();
+    if (!root) return;
+    std::function<void(const MenuItem&, bool)> walk = [&](const MenuItem& m, bool reachable) {
+        for (const auto& item : m.items()) {
+            if (!item->visible() || item->isSeparator()) continue;
+            bool on = reachable && item->enabled();
+            if (item->items().empty()) {
+                std::string name = "Menu:" + withoutAccessKeys(item->caption());
+                UINT_PTR v = static_cast<UINT_PTR>(item->id()) | (on ? 0 : 0x10000) | (item->checked() ? 0x20000 : 0);
+                if (SetPropA(w.hwnd, name.c_str(), reinterpret_cast<HANDLE>(v))) w.menuProps.push_back(name);
+            }
+            walk(*item, on);
+        }
+    };
+    walk(*root, true);
+}
+
+} // namespace
+
 void Win32Backend::applyMenu(Window& w, Form& f) {
     // Never pull a menu away while it is open: rebuilt when it closes.
     if (w.inMenuLoop) {
@@ -38,6 +73,7 @@ void Win32Backend::applyMenu(Window& w, Form& f) {
     w.syncing = false;
     if (old) DestroyMenu(old);
     DrawMenuBar(w.hwnd);
+    publishMenu(w, m);
 }
 
 void Win32Backend::menuChanged(Menu& m) {
@@ -52,6 +88,7 @@ void Win32Backend::menuDestroyed(Menu& m) {
             SetMenu(w->hwnd, nullptr);
             w->syncing = false;
             if (w->menu) DestroyMenu(w->menu);
+            publishMenu(*w, nullptr);
             w->menu = nullptr;
             w->menuModel = nullptr;
         }

@@ -44,6 +44,7 @@ struct Window {
     Menu* menuModel = nullptr; // what menu was built from
     bool menuDirty = false;    // changed while the menu was open
     bool inMenuLoop = false;
+    std::vector<std::string> menuProps; // "Menu:<caption>" properties set on the form
     bool disabledByModal = false;
     HWND tips = nullptr; // the form's tooltip window, made for the first hint
 };
