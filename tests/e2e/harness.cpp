@@ -497,28 +497,29 @@ std::vector<HWND> topWindows(DWORD pid, bool visibleOnly) {
     return out;
 }
 
-HWND findTopWindow(const std::string& caption, DWORD pid, int timeoutMs) {
+namespace {
+
+// The first top-level window of pid that matches, waiting for it up to timeoutMs.
+HWND waitTopWindow(const std::function<bool(HWND)>& match, DWORD pid, int timeoutMs) {
     HWND found = nullptr;
     waitFor(
         [&] {
             for (HWND h : topWindows(pid))
-                if (captionOf(h) == caption) return (found = h) != nullptr;
+                if (match(h)) return (found = h) != nullptr;
             return false;
         },
         timeoutMs);
     return found;
 }
 
+} // namespace
+
+HWND findTopWindow(const std::string& caption, DWORD pid, int timeoutMs) {
+    return waitTopWindow([&](HWND h) { return captionOf(h) == caption; }, pid, timeoutMs);
+}
+
 HWND findForm(const std::string& name, DWORD pid, int timeoutMs) {
-    HWND found = nullptr;
-    waitFor(
-        [&] {
-            for (HWND h : topWindows(pid))
-                if (controlName(h) == name) return (found = h) != nullptr;
-            return false;
-        },
-        timeoutMs);
-    return found;
+    return waitTopWindow([&](HWND h) { return controlName(h) == name; }, pid, timeoutMs);
 }
 
 std::vector<HWND> childWindows(HWND parent) {

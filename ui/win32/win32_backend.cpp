@@ -533,15 +533,20 @@ void Win32Backend::formChanged(Window& w, Form& f, Prop p) {
     }
 }
 
-LRESULT CALLBACK Win32Backend::formProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+Window* Win32Backend::attached(HWND h, UINT msg, LPARAM lp) {
+    // Our windows carry their Window record from creation to destruction.
     if (msg == WM_NCCREATE) {
         auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
         SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
     }
     auto* w = reinterpret_cast<Window*>(GetWindowLongPtrA(h, GWLP_USERDATA));
     if (msg == WM_NCDESTROY) SetWindowLongPtrA(h, GWLP_USERDATA, 0);
-    if (!w || !w->control || w->hwnd != h) return DefWindowProcA(h, msg, wp, lp);
-    return w->be->formMessage(*w, msg, wp, lp);
+    return w && w->control && w->hwnd == h ? w : nullptr;
+}
+
+LRESULT CALLBACK Win32Backend::formProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    Window* w = attached(h, msg, lp);
+    return w ? w->be->formMessage(*w, msg, wp, lp) : DefWindowProcA(h, msg, wp, lp);
 }
 
 LRESULT Win32Backend::formMessage(Window& w, UINT msg, WPARAM wp, LPARAM lp) {

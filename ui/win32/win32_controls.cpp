@@ -400,14 +400,8 @@ LRESULT Win32Backend::ctlColor(UINT msg, HDC dc, HWND child) {
 // and the box takes clicks
 
 LRESULT CALLBACK Win32Backend::groupProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
-        SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-    }
-    auto* w = reinterpret_cast<Window*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-    if (msg == WM_NCDESTROY) SetWindowLongPtrA(h, GWLP_USERDATA, 0);
-    if (!w || !w->control || w->hwnd != h) return DefWindowProcA(h, msg, wp, lp);
-    return w->be->groupMessage(*w, msg, wp, lp);
+    Window* w = attached(h, msg, lp);
+    return w ? w->be->groupMessage(*w, msg, wp, lp) : DefWindowProcA(h, msg, wp, lp);
 }
 
 LRESULT Win32Backend::groupMessage(Window& w, UINT msg, WPARAM wp, LPARAM lp) {

@@ -138,6 +138,7 @@ public:
     Application* driverApp = nullptr;
 
     // Window procedures (in the files that own them).
+    static Window* attached(HWND h, UINT msg, LPARAM lp);
     static LRESULT CALLBACK formProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
     static LRESULT CALLBACK groupProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
     static LRESULT CALLBACK hiddenProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
