@@ -57,8 +57,11 @@ zv_prefix() {
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         "$ZV_WINE" wineboot -i >/dev/null 2>&1
         # Without a window manager on Xvfb, Wine waits 2 s whenever a managed
-        # window hides; unmanaged windows hide at once.
-        "$ZV_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+        # window hides; unmanaged windows hide at once. A real desktop keeps
+        # its window manager's frames.
+        if [ -n "$ZV_XVFB_PID" ]; then
+            "$ZV_WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+        fi
         # Ending the server now writes the registry at once (waiting for it
         # to go idle costs seconds).
         "$WINESERVER" -k >/dev/null 2>&1 || true
