@@ -222,19 +222,27 @@ TEST_P(Behaviour, FailingTimerHandlerKeepsItsTimer) {
         throw ConvertError("'x' is not a valid integer value");
     };
     f->timer.setEnabled(true);
-    d.advance(280);
+    // Real boxes take real time to answer: wait for the ticks, not a fixed span.
+    for (int i = 0; i < 40 && ticks < 3; ++i) d.advance(50);
     EXPECT_GE(ticks, 3);
     EXPECT_GE(d.boxes().size(), 3u);
 }
 
 TEST_P(Behaviour, TimerEnableDoesNotRestartNewIntervalDoes) {
+    // Wide margins, so a loaded machine's late messages cannot decide it.
+    f->timer.setInterval(300);
     f->timer.setEnabled(true);
-    d.advance(30);
-    f->timer.setEnabled(true); // already on: keeps its phase
-    d.advance(30);
-    EXPECT_EQ(f->runs["timer"], 1);
-    f->timer.onTimer = [&] { ++f->runs["timer"]; f->timer.setEnabled(false); };
     d.advance(200);
+    f->timer.setEnabled(true); // already on: keeps its phase (due at 300, not 500)
+    d.advance(200);
+    EXPECT_EQ(f->runs["timer"], 1);
+    f->timer.setInterval(1000); // restarts: nothing due for a second
+    d.advance(300);
+    EXPECT_EQ(f->runs["timer"], 1);
+    f->timer.setInterval(100);
+    f->timer.onTimer = [&] { ++f->runs["timer"]; f->timer.setEnabled(false); };
+    for (int i = 0; i < 20 && f->runs["timer"] < 2; ++i) d.advance(50);
+    d.advance(300);
     EXPECT_EQ(f->runs["timer"], 2) << "switched off in its own handler: one-shot";
 }
 
@@ -254,7 +262,8 @@ TEST_P(Behaviour, ShowModalRunsNestedLoopWithTimersAndCloseMarks) {
     f->timer.setEnabled(true);
     d.onModal("frm_dialog", [&](Form&) {
         EXPECT_TRUE(dlg->visible());
-        d.advance(160); // timers of other forms keep firing
+        // Timers of other forms keep firing.
+        for (int i = 0; i < 40 && f->runs["timer"] < 2; ++i) d.advance(50);
         d.click(f->btnOther); // the form below takes no input
         d.click(dlg->btnOk);
     });
