@@ -95,11 +95,10 @@ void StringList::saveToFile(platform::Platform& p, const std::string& path) cons
 // --- conversions
 
 int StrToInt(const std::string& s) {
-    // Decimal with an optional sign, or "$" hex, blanks around allowed.
-    size_t b = 0, e = s.size();
-    while (b < e && s[b] == ' ') ++b;
-    while (e > b && s[e - 1] == ' ') --e;
-    std::string t = s.substr(b, e - b);
+    // Decimal with an optional sign; leading blanks are skipped, trailing ones are not.
+    size_t b = 0;
+    while (b < s.size() && s[b] == ' ') ++b;
+    std::string t = s.substr(b);
     bool ok = !t.empty();
     long long v = 0;
     size_t i = 0;

@@ -82,7 +82,8 @@ TEST(Conversions, StrToInt) {
     EXPECT_EQ(StrToInt("10"), 10);
     EXPECT_EQ(StrToInt("-3"), -3);
     EXPECT_EQ(StrToInt("007"), 7);
-    for (const char* bad : {"", "8:", "1.5", "abc", " ", "99999999999"}) {
+    EXPECT_EQ(StrToInt(" 12"), 12);
+    for (const char* bad : {"", "8:", "1.5", "abc", " ", "12 ", "99999999999", "-", "+"}) {
         try {
             StrToInt(bad);
             ADD_FAILURE() << bad;
