@@ -22,7 +22,8 @@ TEST_F(MainProgramTest, ShowsItsMainWindowFoundByName) {
     HWND main = findForm("frmmain", p.pid());
     ASSERT_NE(main, nullptr) << "no main window";
     EXPECT_EQ(captionOf(main), "Zelvanor");
-    EXPECT_TRUE(isVisible(main));
+    // The window exists before the message loop shows it.
+    EXPECT_TRUE(waitFor([&] { return isVisible(main); })) << "the main window never showed";
     EXPECT_TRUE(p.running());
 }
 
