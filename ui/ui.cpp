@@ -365,16 +365,10 @@ void Memo::setBorder(bool v) {
 
 MenuItem::MenuItem(std::string name, std::string caption, MenuItem* parent, Application* app)
     : app_(app), name_(std::move(name)), caption_(std::move(caption)), parent_(parent), id_(0) {
-    // Ids are assigned within the root menu: 100 + position in a depth-first walk.
+    // Ids are unique within one menu tree: the root's counter hands them out.
     MenuItem* root = this;
     while (root->parent_) root = root->parent_;
-    int maxId = 99;
-    std::function<void(MenuItem*)> walk = [&](MenuItem* m) {
-        maxId = std::max(maxId, m->id_);
-        for (auto& c : m->items_) walk(c.get());
-    };
-    if (root != this) walk(root);
-    id_ = maxId + 1;
+    if (root != this) id_ = root->nextId_++;
 }
 
 MenuItem& MenuItem::add(std::string name, std::string caption) {

@@ -337,6 +337,7 @@ private:
     bool checked_ = false;
     bool visible_ = true;
     int id_;
+    int nextId_ = 100; // the root hands out the ids of its tree
     std::vector<std::unique_ptr<MenuItem>> items_;
 };
 

@@ -314,16 +314,26 @@ InstallFolder::InstallFolder() : TempFolder("install") {
 
 // --- processes
 
-Proc::Proc(const std::string& exe, const std::string& dir, const std::string& args) : exe_(exe) {
-    std::string cmd = "\"" + exe + "\"";
-    if (!args.empty()) cmd += " " + args;
+namespace {
+
+// CreateProcessA with a writable copy of the command line; dir "" is ours.
+bool createProcess(const char* exe, const std::string& cmd, const std::string& dir, PROCESS_INFORMATION& pi) {
     std::vector<char> cmdBuf(cmd.begin(), cmd.end());
     cmdBuf.push_back('\0');
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
-    PROCESS_INFORMATION pi = {};
-    if (CreateProcessA(exe.c_str(), cmdBuf.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                       dir.empty() ? nullptr : dir.c_str(), &si, &pi)) {
+    pi = {};
+    return CreateProcessA(exe, cmdBuf.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.empty() ? nullptr : dir.c_str(),
+                          &si, &pi) != 0;
+}
+
+} // namespace
+
+Proc::Proc(const std::string& exe, const std::string& dir, const std::string& args) : exe_(exe) {
+    std::string cmd = "\"" + exe + "\"";
+    if (!args.empty()) cmd += " " + args;
+    PROCESS_INFORMATION pi;
+    if (createProcess(exe.c_str(), cmd, dir, pi)) {
         CloseHandle(pi.hThread);
         process_ = pi.hProcess;
         pid_ = pi.dwProcessId;
@@ -417,14 +427,8 @@ bool startFaketime(const std::string& when, const std::string& exe, const std::s
     std::replace(faketimeWin.begin(), faketimeWin.end(), '/', '\\');
     std::string cmd = "\"" + faketimeWin + "\" \"" + when + "\" \"" + loader + "\" \"" + exe + "\"";
     if (!args.empty()) cmd += " " + args;
-    std::vector<char> cmdBuf(cmd.begin(), cmd.end());
-    cmdBuf.push_back('\0');
-    STARTUPINFOA si = {};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessA(nullptr, cmdBuf.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.empty() ? nullptr : dir.c_str(),
-                        &si, &pi))
-        return false;
+    PROCESS_INFORMATION pi;
+    if (!createProcess(nullptr, cmd, dir, pi)) return false;
     if (pi.hThread) CloseHandle(pi.hThread);
     if (pi.hProcess) CloseHandle(pi.hProcess);
     return true;

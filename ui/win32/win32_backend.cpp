@@ -162,14 +162,22 @@ void Win32Backend::runFor(int ms) {
     pump();
 }
 
-void Win32Backend::runLoop() {
-    createPending();
+void Win32Backend::loopUntil(const std::function<bool()>& done, bool nested) {
     MSG m;
-    while (!stopLoops()) {
+    while (!done() && !stopLoops()) {
         BOOL r = GetMessageA(&m, nullptr, 0, 0);
-        if (r == 0 || r == -1) break;
+        if (r == -1) break;
+        if (r == 0) {
+            if (nested) PostQuitMessage(static_cast<int>(m.wParam)); // for the loops outside
+            break;
+        }
         processMessage(m);
     }
+}
+
+void Win32Backend::runLoop() {
+    createPending();
+    loopUntil([] { return false; }, false);
     rethrowPending();
 }
 
@@ -213,16 +221,7 @@ void Win32Backend::runModal(Form& f) {
     } restore{*this, disabled, serial};
     // The test seam runs from inside the loop, once it is taking messages.
     PostMessageA(hidden_, kMsgModalStarted, serial, 0);
-    MSG m;
-    while (!f.modalEnded() && !stopLoops()) {
-        BOOL r = GetMessageA(&m, nullptr, 0, 0);
-        if (r == -1) break;
-        if (r == 0) {
-            PostQuitMessage(static_cast<int>(m.wParam));
-            break;
-        }
-        processMessage(m);
-    }
+    loopUntil([&] { return f.modalEnded(); });
     rethrowPending();
 }
 

@@ -214,16 +214,7 @@ std::optional<std::string> Win32Backend::inputBox(const std::string& caption, co
     SetFocus(st.edit);
     SendMessageA(st.edit, EM_SETSEL, 0, -1);
     if (answered) PostMessageA(box, kMsgInputAnswer, 0, 0);
-    MSG m;
-    while (!st.done && !stopLoops()) {
-        BOOL got = GetMessageA(&m, nullptr, 0, 0);
-        if (got == -1) break;
-        if (got == 0) {
-            PostQuitMessage(static_cast<int>(m.wParam));
-            break;
-        }
-        processMessage(m);
-    }
+    loopUntil([&] { return st.done; });
     // Enabled again first, so the activation goes back to them.
     enableAgain(disabled);
     DestroyWindow(box);

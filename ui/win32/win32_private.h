@@ -100,6 +100,9 @@ public:
     bool pumpOne(bool timers);
     // Runs the loop for ms milliseconds of real time.
     void runFor(int ms);
+    // A message loop until done() or the application ends; a nested one
+    // passes the end on to the loops outside it.
+    void loopUntil(const std::function<bool()>& done, bool nested = true);
     // Keys the class library handles itself; true when the message is used up.
     bool translateKey(const MSG& m);
     void processMessage(const MSG& m);
