@@ -25,13 +25,17 @@ std::string folderOf(const std::string& path) {
 
 std::string exeFolder(Platform& p) { return folderOf(p.exePath()); }
 
-void writeFileAtomic(Platform& p, const std::string& path, const std::string& bytes,
-                     const std::string& tempFolder) {
+std::string temporaryFileName(Platform& p, const std::string& folder) {
     // A name starting "~$" is never one of the program's own files.
-    std::string folder = tempFolder.empty() ? folderOf(path) : tempFolder;
     std::string stem = folder + "~$zv" + std::to_string(p.processId()) + "-";
     std::string temp;
     for (unsigned n = 0; temp.empty() || p.fileExists(temp); ++n) temp = stem + std::to_string(n) + ".tmp";
+    return temp;
+}
+
+void writeFileAtomic(Platform& p, const std::string& path, const std::string& bytes,
+                     const std::string& tempFolder) {
+    const std::string temp = temporaryFileName(p, tempFolder.empty() ? folderOf(path) : tempFolder);
     try {
         p.writeNewFile(temp, bytes);
         p.replaceFile(temp, path);

@@ -59,6 +59,8 @@ public:
     // GetWindow(from, GW_HWNDFIRST) and GetWindow(h, GW_HWNDNEXT); 0 at the end.
     virtual WindowHandle firstWindow(WindowHandle from) = 0;
     virtual WindowHandle nextWindow(WindowHandle h) = 0;
+    // EnumWindows: the top-level windows in z-order, front first.
+    virtual std::vector<WindowHandle> topLevelWindows() = 0;
     // GetWindowTextA with a 255-character buffer.
     virtual std::string windowText(WindowHandle h) = 0;
     virtual bool isWindowVisible(WindowHandle h) = 0;
@@ -85,6 +87,9 @@ public:
     virtual bool registryValueExists(const std::string& key, const std::string& name) = 0;
     virtual void registryWriteString(const std::string& key, const std::string& name, const std::string& value) = 0;
     virtual void registryDeleteValue(const std::string& key, const std::string& name) = 0;
+    // A REG_SZ value; nullopt when absent or of another type. Opens the key
+    // for reading only: a key that cannot be opened gives nullopt, no error.
+    virtual std::optional<std::string> registryReadString(const std::string& key, const std::string& name) = 0;
 
     // --- files
     virtual std::string exePath() = 0; // full path of the running executable
@@ -97,6 +102,11 @@ public:
     virtual void writeNewFile(const std::string& path, const std::string& bytes) = 0;
     // MoveFileExA with REPLACE_EXISTING | WRITE_THROUGH; raises InOutError.
     virtual void replaceFile(const std::string& from, const std::string& to) = 0;
+    // ReplaceFileA: replacement takes the place of replaced, which must exist;
+    // replaced keeps its security and attributes. Raises InOutError.
+    virtual void replaceFileKeepingAcl(const std::string& replaced, const std::string& replacement) = 0;
+    // GetSystemDirectoryA, without a trailing "\".
+    virtual std::string systemDirectory() = 0;
     virtual bool copyFile(const std::string& from, const std::string& to) = 0; // replaces the target
     virtual bool moveFile(const std::string& from, const std::string& to) = 0; // never replaces
     virtual bool deleteFile(const std::string& path) = 0;
@@ -114,9 +124,6 @@ public:
     virtual void soundClose(int device) = 0;
 };
 
-// The fixed place of the Windows hosts file.
-inline const char* const HostsFilePath = "C:\\Windows\\System32\\drivers\\etc\\hosts";
-
 // Folder of the running executable with its trailing "\".
 std::string exeFolder(Platform& p);
 
@@ -126,6 +133,10 @@ std::string exeFolder(Platform& p);
 // whole and the error is raised again.
 void writeFileAtomic(Platform& p, const std::string& path, const std::string& bytes,
                      const std::string& tempFolder = std::string());
+
+// A free name for a temporary file in folder (with its trailing "\"):
+// "~$zv<pid>-<n>.tmp", no file that exists yet.
+std::string temporaryFileName(Platform& p, const std::string& folder);
 
 // Folder part of a Windows path, with its trailing "\" (or "/"); "" when none.
 std::string folderOf(const std::string& path);

@@ -112,6 +112,12 @@ WindowHandle FakeMachine::nextWindow(WindowHandle h) {
     return 0;
 }
 
+std::vector<WindowHandle> FakeMachine::topLevelWindows() {
+    std::vector<WindowHandle> out;
+    for (const auto& w : windows_) out.push_back(w.handle);
+    return out;
+}
+
 std::string FakeMachine::windowText(WindowHandle h) {
     auto* w = window(h);
     return w ? w->title.substr(0, 254) : std::string(); // 255 with the terminating zero
@@ -260,6 +266,16 @@ void FakeMachine::registryDeleteValue(const std::string& key, const std::string&
     if (v != k->second.end()) k->second.erase(v);
 }
 
+// Read-only, like the real call: a key that cannot be opened gives nothing.
+std::optional<std::string> FakeMachine::registryReadString(const std::string& key, const std::string& name) {
+    if (registryFails) return std::nullopt;
+    auto k = findNoCase(registry, key);
+    if (k == registry.end()) return std::nullopt;
+    auto v = findNoCase(k->second, name);
+    if (v == k->second.end()) return std::nullopt;
+    return v->second;
+}
+
 // --- files
 
 std::string FakeMachine::key(const std::string& path) {
@@ -363,6 +379,23 @@ void FakeMachine::replaceFile(const std::string& from, const std::string& to) {
     const FakeFile moved = it->second.second;
     files_.erase(it);
     files_[key(to)] = {to, moved};
+}
+
+// Unlike a move, the replaced file stays itself (name, attributes): only its
+// bytes change. As on the real system, a read-only file refuses, and a file
+// cannot replace itself.
+void FakeMachine::replaceFileKeepingAcl(const std::string& replaced, const std::string& replacement) {
+    constexpr std::uint32_t ReadOnly = 0x1;                  // FILE_ATTRIBUTE_READONLY
+    constexpr unsigned long UnableToMoveReplacement = 1176; // ERROR_UNABLE_TO_MOVE_REPLACEMENT
+    unsigned long code = 0;
+    if (failing(FileOp::ReplaceKeep, code)) throw InOutError(ioErrorText(code));
+    auto target = files_.find(key(replaced));
+    auto source = files_.find(key(replacement));
+    if (target == files_.end() || source == files_.end()) throw InOutError(ioErrorText(win::ERROR_FILE_NOT_FOUND));
+    if (target == source) throw InOutError(ioErrorText(UnableToMoveReplacement));
+    if (target->second.second.attributes & ReadOnly) throw InOutError(ioErrorText(win::ERROR_ACCESS_DENIED));
+    target->second.second.bytes = source->second.second.bytes;
+    files_.erase(source);
 }
 
 bool FakeMachine::copyFile(const std::string& from, const std::string& to) {

@@ -61,7 +61,7 @@ struct FakeSound {
 };
 
 // Which file operation fails next, for fault-injection tests.
-enum class FileOp { WriteNew, Replace, Copy, Move, Delete, Read };
+enum class FileOp { WriteNew, Replace, ReplaceKeep, Copy, Move, Delete, Read };
 
 class FakeMachine : public Platform {
 public:
@@ -119,7 +119,7 @@ public:
 
     // --- registry: key -> name -> value
     std::map<std::string, std::map<std::string, std::string>> registry;
-    bool registryFails = false;
+    bool registryFails = false; // no key can be opened
 
     // --- files: paths compared without letter case, "/" and "\" alike
     void putFile(const std::string& path, const std::string& bytes);
@@ -134,6 +134,7 @@ public:
     std::set<std::string> folders;
     void addFolder(const std::string& path);
     std::map<std::string, std::uint32_t> setAttributeCalls;
+    std::string systemDirectoryValue = "C:\\Windows\\System32";
 
     // --- icons
     std::map<IconHandle, std::string> icons; // handle -> file it was loaded from
@@ -154,6 +155,7 @@ public:
     bool enableDebugPrivilege() override;
     WindowHandle firstWindow(WindowHandle from) override;
     WindowHandle nextWindow(WindowHandle h) override;
+    std::vector<WindowHandle> topLevelWindows() override;
     std::string windowText(WindowHandle h) override;
     bool isWindowVisible(WindowHandle h) override;
     WindowHandle findWindow(const std::string& title) override;
@@ -172,11 +174,14 @@ public:
     bool registryValueExists(const std::string& key, const std::string& name) override;
     void registryWriteString(const std::string& key, const std::string& name, const std::string& value) override;
     void registryDeleteValue(const std::string& key, const std::string& name) override;
+    std::optional<std::string> registryReadString(const std::string& key, const std::string& name) override;
     std::string exePath() override { return ownExePath; }
     bool fileExists(const std::string& path) override;
     std::string readFile(const std::string& path) override;
     void writeNewFile(const std::string& path, const std::string& bytes) override;
     void replaceFile(const std::string& from, const std::string& to) override;
+    void replaceFileKeepingAcl(const std::string& replaced, const std::string& replacement) override;
+    std::string systemDirectory() override { return systemDirectoryValue; }
     bool copyFile(const std::string& from, const std::string& to) override;
     bool moveFile(const std::string& from, const std::string& to) override;
     bool deleteFile(const std::string& path) override;

@@ -27,12 +27,15 @@ long daysFromCivil(long y, unsigned m, unsigned d) {
     return era * 146097 + static_cast<long>(doe) - 719468;
 }
 
+// Keys are given from the root, "\SOFTWARE\...".
+std::string regPath(const std::string& key) { return !key.empty() && key[0] == '\\' ? key.substr(1) : key; }
+
 // Every registry call opens (creating when missing) and closes its key, so a
 // failure in the middle never leaves a handle behind.
 class RegKey {
 public:
     explicit RegKey(const std::string& key) {
-        std::string path = !key.empty() && key[0] == '\\' ? key.substr(1) : key;
+        std::string path = regPath(key);
         LONG rc = RegCreateKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                   KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &key_, nullptr);
         if (rc != ERROR_SUCCESS) throw Error("Failed to open registry key '" + path + "'");
@@ -65,6 +68,11 @@ public:
 private:
     HANDLE h_;
 };
+
+BOOL CALLBACK collectWindow(HWND h, LPARAM list) {
+    reinterpret_cast<std::vector<WindowHandle>*>(list)->push_back(handle(h));
+    return TRUE;
+}
 
 [[noreturn]] void throwLastIoError() { throw InOutError(ioErrorText(GetLastError())); }
 
@@ -132,6 +140,12 @@ public:
     }
 
     WindowHandle nextWindow(WindowHandle h) override { return handle(GetWindow(hwnd(h), GW_HWNDNEXT)); }
+
+    std::vector<WindowHandle> topLevelWindows() override {
+        std::vector<WindowHandle> list;
+        EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&list));
+        return list;
+    }
 
     std::string windowText(WindowHandle h) override {
         char buf[255] = {};
@@ -233,6 +247,33 @@ public:
         if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) throw Error("Failed to delete value '" + name + "'");
     }
 
+    std::optional<std::string> registryReadString(const std::string& key, const std::string& name) override {
+        // Only opened for reading: looking a value up never creates its key.
+        HKEY k = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, regPath(key).c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &k) !=
+            ERROR_SUCCESS)
+            return std::nullopt;
+        std::optional<std::string> value;
+        std::string buf(256, '\0');
+        for (;;) {
+            DWORD type = 0;
+            DWORD size = static_cast<DWORD>(buf.size());
+            LONG rc = RegQueryValueExA(k, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&buf[0]), &size);
+            if (rc == ERROR_MORE_DATA) {
+                buf.resize(size + 1); // the value may grow again in between: ask once more
+                continue;
+            }
+            if (rc == ERROR_SUCCESS && type == REG_SZ) {
+                // The stored zero is optional; anything after the first one is no part of the text.
+                buf.resize(size);
+                value = buf.substr(0, buf.find('\0'));
+            }
+            break;
+        }
+        RegCloseKey(k);
+        return value;
+    }
+
     // --- files
 
     std::string exePath() override {
@@ -283,6 +324,24 @@ public:
     void replaceFile(const std::string& from, const std::string& to) override {
         if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             throwLastIoError();
+    }
+
+    void replaceFileKeepingAcl(const std::string& replaced, const std::string& replacement) override {
+        if (!ReplaceFileA(replaced.c_str(), replacement.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                          nullptr))
+            throwLastIoError();
+    }
+
+    std::string systemDirectory() override {
+        std::string dir(MAX_PATH, '\0');
+        UINT n = GetSystemDirectoryA(&dir[0], static_cast<UINT>(dir.size()));
+        if (n >= dir.size()) { // too small: n is the size needed
+            dir.resize(n);
+            n = GetSystemDirectoryA(&dir[0], static_cast<UINT>(dir.size()));
+        }
+        dir.resize(n < dir.size() ? n : 0);
+        while (!dir.empty() && dir.back() == '\\') dir.pop_back();
+        return dir;
     }
 
     bool copyFile(const std::string& from, const std::string& to) override {

@@ -1,6 +1,8 @@
 // The test machine itself: if it lies, every test built on it lies too.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,44 @@ TEST(FakeMachineWindows, WalkFollowsZOrderAndDeadProcessesLoseTheirWindows) {
     EXPECT_EQ(m.nextWindow(b), 0u);
 }
 
+TEST(FakeMachineWindows, TopLevelWindowsAreTheWalkInZOrder) {
+    FakeMachine m;
+    EXPECT_TRUE(m.topLevelWindows().empty());
+    const auto other = m.addProcess("game.exe");
+    const auto a = m.addWindow("Alpha", m.ownPid());
+    const auto b = m.addWindow("Beta", other, false); // hidden windows count too
+    const auto c = m.addWindow("Gamma", other);
+    EXPECT_EQ(m.topLevelWindows(), (std::vector<platform::WindowHandle>{c, b, a}));
+    m.raiseWindow(a);
+    m.removeWindow(c);
+    EXPECT_EQ(m.topLevelWindows(), (std::vector<platform::WindowHandle>{a, b}));
+    EXPECT_EQ(m.topLevelWindows(), walk(m));
+    m.removeProcess(other);
+    EXPECT_EQ(m.topLevelWindows(), std::vector<platform::WindowHandle>{a});
+}
+
+TEST(FakeMachineRegistry, ReadStringIgnoresCaseAndNeverFails) {
+    const std::string run = "\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+    FakeMachine m;
+    EXPECT_EQ(m.registryReadString(run, "Zelvanor"), std::nullopt); // no key
+    m.registryWriteString(run, "Zelvanor", "C:\\Zelvanor\\Zelvanor_Start.exe");
+    m.registryWriteString(run, "Empty", "");
+    EXPECT_EQ(m.registryReadString("\\software\\microsoft\\windows\\currentversion\\RUN", "zelvanor"),
+              std::string("C:\\Zelvanor\\Zelvanor_Start.exe"));
+    EXPECT_EQ(m.registryReadString(run, "Empty"), std::string());
+    EXPECT_EQ(m.registryReadString(run, "Other"), std::nullopt);
+    EXPECT_EQ(m.registryReadString("\\SOFTWARE\\Other", "Zelvanor"), std::nullopt);
+    EXPECT_EQ(m.registry.size(), 1u); // reading created no key
+
+    // A key that cannot be opened reads as absent, as on the real system.
+    m.registryFails = true;
+    EXPECT_EQ(m.registryReadString(run, "Zelvanor"), std::nullopt);
+    EXPECT_THROW(m.registryValueExists(run, "Zelvanor"), platform::Error);
+    m.registryFails = false;
+    m.registryDeleteValue(run, "ZELVANOR");
+    EXPECT_EQ(m.registryReadString(run, "Zelvanor"), std::nullopt);
+}
+
 TEST(FakeMachineWindows, PostedMessagesReachOwnFormsOrCloseForeignWindows) {
     namespace win = platform::win;
     FakeMachine m;
@@ -105,7 +145,7 @@ TEST(FakeMachineWindows, PostedMessagesReachOwnFormsOrCloseForeignWindows) {
 class FakeMachineFiles : public ::testing::Test {
 protected:
     FakeMachine m;
-    const std::string hosts = platform::HostsFilePath;
+    const std::string hosts = "C:\\Windows\\System32\\drivers\\etc\\hosts";
     void SetUp() override {
         m.putFile(hosts, "old hosts");
         m.setFileAttributes(hosts, platform::win::FILE_ATTRIBUTE_HIDDEN);
@@ -161,6 +201,52 @@ TEST_F(FakeMachineFiles, AtomicRewriteKeepsTheOldFileWholeOnAnyFailure) {
     platform::writeFileAtomic(m, hosts, "new hosts");
     EXPECT_EQ(m.file(hosts), std::string("new hosts"));
     EXPECT_EQ(m.filePaths(), std::vector<std::string>{hosts});
+}
+
+TEST_F(FakeMachineFiles, ReplaceKeepingAclKeepsTheReplacedFileItself) {
+    namespace win = platform::win;
+    constexpr std::uint32_t ReadOnly = 0x1, Archive = 0x20;
+    const std::string temp = "C:\\Windows\\System32\\drivers\\etc\\~$zv1.tmp";
+    EXPECT_EQ(m.systemDirectory() + "\\drivers\\etc\\hosts", hosts);
+
+    m.putFile(temp, "new hosts");
+    m.setFileAttributes(temp, Archive);
+    m.replaceFileKeepingAcl("c:/windows/system32/drivers/etc/HOSTS", temp);
+    EXPECT_EQ(m.file(hosts), std::string("new hosts"));
+    EXPECT_EQ(m.attributes(hosts), win::FILE_ATTRIBUTE_HIDDEN); // not the replacement's
+    EXPECT_EQ(m.filePaths(), std::vector<std::string>{hosts});  // same name, replacement gone
+
+    // Every refusal leaves both files as they were.
+    struct Case {
+        const char* what;
+        std::string replaced;
+        std::uint32_t attributes;
+        bool injected;
+        unsigned long code;
+    };
+    const Case cases[] = {
+        {"no file to replace", "C:\\Windows\\System32\\drivers\\etc\\hosts.sam", 0, false, win::ERROR_FILE_NOT_FOUND},
+        {"read-only file", hosts, ReadOnly | win::FILE_ATTRIBUTE_HIDDEN, false, win::ERROR_ACCESS_DENIED},
+        {"injected fault", hosts, win::FILE_ATTRIBUTE_HIDDEN, true, win::ERROR_SHARING_VIOLATION},
+        {"replaced by itself", temp, 0, false, 1176},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m.putFile(temp, "newer hosts");
+        m.setFileAttributes(hosts, c.attributes);
+        if (c.injected) m.failFileOp(FileOp::ReplaceKeep, c.code);
+        try {
+            m.replaceFileKeepingAcl(c.replaced, temp);
+            ADD_FAILURE() << "no error";
+        } catch (const platform::InOutError& e) {
+            EXPECT_EQ(std::string(e.what()), platform::ioErrorText(c.code));
+        }
+        EXPECT_EQ(m.file(hosts), std::string("new hosts"));
+        EXPECT_EQ(m.file(temp), std::string("newer hosts"));
+        EXPECT_EQ(m.attributes(hosts), c.attributes);
+    }
+    EXPECT_THROW(m.replaceFileKeepingAcl(hosts, "C:\\Zelvanor\\none.tmp"), platform::InOutError);
+    EXPECT_EQ(m.file(hosts), std::string("new hosts"));
 }
 
 TEST_F(FakeMachineFiles, CopyMoveDeleteReportFailure) {

@@ -1,0 +1,118 @@
+#include "main/hostsfile.h"
+
+#include <cstddef>
+
+namespace zelvanor {
+
+namespace {
+
+const char* const Utf8Bom = "\xEF\xBB\xBF";
+const char* const CrLf = "\r\n";
+
+struct Line {
+    std::string content;
+    std::string end; // "\r\n", "\n", "\r", or "" for a last line without one
+};
+
+// Every line with its own terminator, so the kept ones go back byte for byte.
+std::vector<Line> splitLines(const std::string& text) {
+    std::vector<Line> lines;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t j = text.find_first_of("\r\n", i);
+        if (j == std::string::npos) {
+            lines.push_back({text.substr(i), std::string()});
+            break;
+        }
+        const std::size_t endLength = text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n' ? 2 : 1;
+        lines.push_back({text.substr(i, j - i), text.substr(j, endLength)});
+        i = j + endLength;
+    }
+    return lines;
+}
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+bool hasControlCharacter(const std::string& s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) < 32) return true;
+    return false;
+}
+
+} // namespace
+
+std::string RewriteHostsBlock(const std::string& oldText, const std::vector<std::string>& hosts) {
+    // The mark stays in front; kept apart, it cannot hide a marker on the first line.
+    const bool bom = startsWith(oldText, Utf8Bom);
+    const std::vector<Line> lines = splitLines(bom ? oldText.substr(3) : oldText);
+
+    std::string kept;
+    for (std::size_t i = 0; i < lines.size();) {
+        if (lines[i].content != HostsBlockBegin) {
+            kept += lines[i].content + lines[i].end;
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < lines.size() && lines[j].content != HostsBlockBegin && lines[j].content != HostsBlockEnd) ++j;
+        if (j < lines.size() && lines[j].content == HostsBlockEnd) {
+            i = j + 1;
+            continue;
+        }
+        // A block cut short (no end line before the next begin or the file's
+        // end) reaches as far as its own entries do.
+        for (++i; i < lines.size() && startsWith(lines[i].content, HostsEntryPrefix); ++i) {
+        }
+    }
+    if (!kept.empty() && kept.back() != '\n' && kept.back() != '\r') kept += CrLf;
+
+    std::string text = bom ? Utf8Bom : "";
+    text += kept;
+    text += std::string(HostsBlockBegin) + CrLf;
+    text += std::string(HostsEntryPrefix) + "localhost" + CrLf;
+    for (const auto& host : hosts)
+        if (!hasControlCharacter(host)) text += HostsEntryPrefix + host + CrLf; // a line break would split the entry
+    text += std::string(HostsBlockEnd) + CrLf;
+    return text;
+}
+
+std::string HostsFile(platform::Platform& p) { return p.systemDirectory() + "\\drivers\\etc\\hosts"; }
+
+void WriteHostsBlock(platform::Platform& p, const std::vector<std::string>& hosts) {
+    const std::string path = HostsFile(p);
+    const bool existed = p.fileExists(path);
+    const std::string old = existed ? p.readFile(path) : std::string();
+    const std::string text = RewriteHostsBlock(old, hosts);
+
+    // A temporary file that replaces the hosts file: never half written, and
+    // the replace keeps the hosts file's security and attributes.
+    const std::string temp = platform::temporaryFileName(p, platform::folderOf(path));
+    try {
+        p.writeNewFile(temp, text);
+        p.replaceFileKeepingAcl(path, temp);
+        return;
+    } catch (const platform::InOutError&) {
+        p.deleteFile(temp);
+    } catch (...) {
+        p.deleteFile(temp);
+        throw;
+    }
+
+    // No hosts file yet, a refused replace or no room for the temporary file:
+    // write it in place.
+    try {
+        p.writeNewFile(path, text);
+    } catch (const platform::InOutError&) {
+        // Leave the file as it was where that still works; the first error is the one to show.
+        try {
+            if (existed)
+                p.writeNewFile(path, old);
+            else
+                p.deleteFile(path);
+        } catch (const platform::InOutError&) {
+        }
+        throw;
+    }
+}
+
+} // namespace zelvanor

@@ -1,0 +1,28 @@
+#pragma once
+// The program's block in the Windows hosts file: the host names it blocks,
+// each sent to the local machine, between two marker lines at the file's end.
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace zelvanor {
+
+constexpr const char* HostsBlockBegin = "# Zelvanor block begin";
+constexpr const char* HostsBlockEnd = "# Zelvanor block end";
+constexpr const char* HostsEntryPrefix = "127.0.0.1       "; // 16 characters: address + seven blanks
+
+// Text in, text out: the old hosts file's bytes with every earlier block
+// removed and the new block at the end. The block holds the localhost entry,
+// then one entry per host name as given (a name with a control character is
+// skipped); every other byte of the old text is kept.
+std::string RewriteHostsBlock(const std::string& oldText, const std::vector<std::string>& hosts);
+
+// systemDirectory() + "\drivers\etc\hosts"
+std::string HostsFile(platform::Platform& p);
+
+// Reads the file (missing counts as empty), rewrites it, and replaces it
+// safely. Raises platform::InOutError.
+void WriteHostsBlock(platform::Platform& p, const std::vector<std::string>& hosts);
+
+} // namespace zelvanor

@@ -1,0 +1,220 @@
+// The hosts block: the user's bytes survive every write, the block is always
+// the last thing in the file, and a failed write leaves the file as it was.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "main/hostsfile.h"
+#include "platform/fake/fake_machine.h"
+#include "platform/winconst.h"
+
+namespace {
+
+using platform::fake::FakeMachine;
+using platform::fake::FileOp;
+using zelvanor::RewriteHostsBlock;
+using Hosts = std::vector<std::string>;
+
+const std::string Bom = "\xEF\xBB\xBF";
+const std::string Begin = "# Zelvanor block begin\r\n";
+const std::string End = "# Zelvanor block end\r\n";
+const std::string Localhost = "127.0.0.1       localhost\r\n";
+
+std::string entry(const std::string& host) { return "127.0.0.1       " + host + "\r\n"; }
+
+std::string block(const Hosts& hosts) {
+    std::string b = Begin + Localhost;
+    for (const auto& h : hosts) b += entry(h);
+    return b + End;
+}
+
+struct KeptCase {
+    const char* what;
+    std::string old;
+    std::string kept; // what is left of old in front of the new block
+};
+
+// Old files and what of them must survive a write, byte for byte.
+std::vector<KeptCase> keptCases() {
+    return {
+        {"empty file", "", ""},
+        {"BOM alone", Bom, Bom},
+        {"BOM and LF lines", Bom + "# own\n10.0.0.1 nas\n", Bom + "# own\n10.0.0.1 nas\n"},
+        {"CR lines", "a\rb\r", "a\rb\r"},
+        {"mixed line ends", "a\r\nb\nc\rd\r\n", "a\r\nb\nc\rd\r\n"},
+        {"no end on the last line", "a\nb", "a\nb\r\n"},
+        {"empty lines", "\r\n\n\r", "\r\n\n\r"},
+        {"8-bit text", "# caf\xE9 \xFC\x80\r\n", "# caf\xE9 \xFC\x80\r\n"},
+        {"the user's own localhost lines", Localhost + "127.0.0.1 localhost\n::1             localhost\r\n",
+         Localhost + "127.0.0.1 localhost\n::1             localhost\r\n"},
+        {"lines that only look like markers",
+         "# Zelvanor block begin \r\n#Zelvanor block begin\r\n# zelvanor block begin\r\n x# Zelvanor block end\r\n",
+         "# Zelvanor block begin \r\n#Zelvanor block begin\r\n# zelvanor block begin\r\n x# Zelvanor block end\r\n"},
+        {"old block between user lines", "a\r\n" + block({"x.com", "y.com"}) + "b\n", "a\r\nb\n"},
+        {"old block with LF ends",
+         "a\n# Zelvanor block begin\n127.0.0.1       localhost\n127.0.0.1       x.com\n# Zelvanor block end\nb\n",
+         "a\nb\n"},
+        {"old block with CR ends, no end on its last line",
+         "a\r# Zelvanor block begin\r127.0.0.1       x.com\r# Zelvanor block end", "a\r"},
+        {"BOM right before an old block", Bom + block({"x.com"}), Bom},
+        {"several old blocks", block({}) + "a\r\n" + block({"x.com"}) + "b\r\n" + Begin + End, "a\r\nb\r\n"},
+        {"begin without end at the file's end", "a\r\n" + Begin + Localhost + "127.0.0.1       x.com", "a\r\n"},
+        {"begin without end stops at the first other line",
+         "a\r\n" + Begin + Localhost + entry("x.com") + "127.0.0.1 y.com\r\n" + entry("z.com"),
+         "a\r\n127.0.0.1 y.com\r\n" + entry("z.com")},
+        {"begin without end before a whole block", Begin + Localhost + entry("x.com") + "user\r\n" + block({"y.com"}),
+         "user\r\n"},
+        {"begin without any entries", "a\r\n" + Begin + "b\r\n", "a\r\nb\r\n"},
+    };
+}
+
+TEST(HostsRewrite, KeepsEveryUserByteAndPutsTheBlockLast) {
+    for (const auto& c : keptCases()) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RewriteHostsBlock(c.old, {"a.com"}), c.kept + block({"a.com"}));
+    }
+}
+
+TEST(HostsRewrite, RepeatedWritesDependOnlyOnTheLastList) {
+    const Hosts lists[] = {{}, {"a.com", "b.com"}, {"c.com"}};
+    for (const auto& c : keptCases()) {
+        SCOPED_TRACE(c.what);
+        for (const auto& first : lists)
+            for (const auto& last : lists)
+                EXPECT_EQ(RewriteHostsBlock(RewriteHostsBlock(c.old, first), last), RewriteHostsBlock(c.old, last));
+    }
+}
+
+TEST(HostsRewrite, EntriesAreTheNamesAsGivenWithoutControlCharacters) {
+    struct Case {
+        const char* what;
+        Hosts hosts;
+        Hosts written;
+    };
+    const Case cases[] = {
+        {"no names: the localhost entry alone", {}, {}},
+        {"order kept, duplicates twice", {"b.com", "a.com", "b.com"}, {"b.com", "a.com", "b.com"}},
+        {"no case change, no trimming",
+         {"WWW.Example.COM", " a.com ", "a b", ""},
+         {"WWW.Example.COM", " a.com ", "a b", ""}},
+        {"8-bit and DEL kept", {"caf\xE9.com", "x\x7Fy"}, {"caf\xE9.com", "x\x7Fy"}},
+        {"control characters skipped",
+         {"a.com", "x\ty", "evil.com\r\n127.0.0.1 z.com", "lf\n", std::string("nul\0.com", 8), "\x1F", "ok.com"},
+         {"a.com", "ok.com"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RewriteHostsBlock("", c.hosts), block(c.written));
+    }
+    EXPECT_EQ(RewriteHostsBlock("", {}),
+              "# Zelvanor block begin\r\n127.0.0.1       localhost\r\n# Zelvanor block end\r\n");
+}
+
+class HostsWrite : public ::testing::Test {
+protected:
+    FakeMachine m;
+    const std::string hosts = zelvanor::HostsFile(m);
+    const std::string user = Bom + "# own\n10.0.0.1 nas\n";
+    const std::string old = user + block({"old.com"});
+};
+
+TEST_F(HostsWrite, TheHostsFileIsInTheSystemFolder) {
+    EXPECT_EQ(hosts, "C:\\Windows\\System32\\drivers\\etc\\hosts");
+    m.systemDirectoryValue = "D:\\WINNT\\system32";
+    EXPECT_EQ(zelvanor::HostsFile(m), "D:\\WINNT\\system32\\drivers\\etc\\hosts");
+}
+
+TEST_F(HostsWrite, CreatesAMissingFileAndReplacesItsBlockLater) {
+    zelvanor::WriteHostsBlock(m, {"a.com"});
+    EXPECT_EQ(m.file(hosts), block({"a.com"}));
+    m.putFile(hosts, user + *m.file(hosts));
+    zelvanor::WriteHostsBlock(m, {});
+    EXPECT_EQ(m.file(hosts), user + block({}));
+    EXPECT_EQ(m.filePaths(), Hosts{hosts}); // no temporary file left
+}
+
+TEST_F(HostsWrite, ReplacesThroughAFreshTemporaryFileKeepingAttributes) {
+    namespace win = platform::win;
+    constexpr std::uint32_t System = 0x4;
+    const std::string foreign = "C:\\Windows\\System32\\drivers\\etc\\~$zv" + std::to_string(m.ownPid()) + "-0.tmp";
+    m.putFile(hosts, old);
+    m.setFileAttributes(hosts, win::FILE_ATTRIBUTE_HIDDEN | System);
+    m.putFile(foreign, "not ours");
+    // Only the replace can succeed: the write in place would fail.
+    m.failFileOp(FileOp::WriteNew, win::ERROR_ACCESS_DENIED, 1);
+
+    zelvanor::WriteHostsBlock(m, {"a.com"});
+    EXPECT_EQ(m.file(hosts), user + block({"a.com"}));
+    EXPECT_EQ(m.attributes(hosts), win::FILE_ATTRIBUTE_HIDDEN | System);
+    EXPECT_EQ(m.file(foreign), std::string("not ours"));
+    EXPECT_EQ(m.filePaths(), (Hosts{hosts, foreign}));
+}
+
+TEST_F(HostsWrite, FallsBackToWritingInPlaceAndRaisesOnlyWhenThatFailsToo) {
+    namespace win = platform::win;
+    struct Fault {
+        FileOp op;
+        unsigned long code;
+        int n;
+    };
+    struct Case {
+        const char* what;
+        bool exists;
+        bool folder;
+        std::vector<Fault> faults;
+        std::optional<unsigned long> raised; // the error shown, when the write fails
+    };
+    const Case cases[] = {
+        {"replace refused", true, true, {{FileOp::ReplaceKeep, win::ERROR_SHARING_VIOLATION, 0}}, std::nullopt},
+        {"no room for the temporary file", true, true, {{FileOp::WriteNew, win::ERROR_DISK_FULL, 0}}, std::nullopt},
+        {"replace and in-place write refused",
+         true,
+         true,
+         {{FileOp::ReplaceKeep, win::ERROR_SHARING_VIOLATION, 0}, {FileOp::WriteNew, win::ERROR_ACCESS_DENIED, 1}},
+         win::ERROR_ACCESS_DENIED},
+        {"temporary and in-place write refused: the in-place error is shown",
+         true,
+         true,
+         {{FileOp::WriteNew, win::ERROR_DISK_FULL, 0}, {FileOp::WriteNew, win::ERROR_ACCESS_DENIED, 0}},
+         win::ERROR_ACCESS_DENIED},
+        {"no hosts file and the in-place write fails", false, true, {{FileOp::WriteNew, win::ERROR_DISK_FULL, 1}},
+         win::ERROR_DISK_FULL},
+        {"no etc folder", false, false, {}, win::ERROR_PATH_NOT_FOUND},
+        {"the old file cannot be read", true, true, {{FileOp::Read, win::ERROR_SHARING_VIOLATION, 0}},
+         win::ERROR_SHARING_VIOLATION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m = FakeMachine();
+        if (c.exists) {
+            m.putFile(hosts, old);
+            m.setFileAttributes(hosts, win::FILE_ATTRIBUTE_HIDDEN);
+        }
+        if (!c.folder) m.folders.erase("C:\\Windows\\System32\\drivers\\etc\\");
+        for (const auto& f : c.faults) m.failFileOp(f.op, f.code, f.n);
+        try {
+            zelvanor::WriteHostsBlock(m, {"a.com"});
+            EXPECT_FALSE(c.raised) << "no error";
+        } catch (const platform::InOutError& e) {
+            ASSERT_TRUE(c.raised) << e.what();
+            EXPECT_EQ(std::string(e.what()), platform::ioErrorText(*c.raised));
+        }
+        // Written, or as it was before: whole, with its attributes, and alone.
+        const std::string before = c.exists ? old : std::string();
+        if (c.raised && !c.exists) {
+            EXPECT_EQ(m.filePaths(), Hosts{});
+        } else {
+            EXPECT_EQ(m.file(hosts), c.raised ? before : RewriteHostsBlock(before, {"a.com"}));
+            EXPECT_EQ(m.filePaths(), Hosts{hosts});
+        }
+        if (c.exists) {
+            EXPECT_EQ(m.attributes(hosts), win::FILE_ATTRIBUTE_HIDDEN);
+        }
+    }
+}
+
+} // namespace
