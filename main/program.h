@@ -1,12 +1,16 @@
 #pragma once
 // The program object: creates the forms in their order and owns them; forms
-// reach each other through it.
+// reach each other through it. A form of a later step joins in its place.
 #include <memory>
 
-#include "main/untmain.h"
 #include "ui/ui.h"
 
 namespace zelvanor {
+
+class Tfrmmain;
+class Tfrm_checkcode;
+class Tfrm_reminderShow;
+class Tfrm_shutdown;
 
 class Program {
 public:
@@ -16,6 +20,9 @@ public:
 
     ui::Application& app;
     std::unique_ptr<Tfrmmain> frmmain;
+    std::unique_ptr<Tfrm_checkcode> frm_checkcode;
+    std::unique_ptr<Tfrm_reminderShow> frm_reminderShow;
+    std::unique_ptr<Tfrm_shutdown> frm_shutdown;
 };
 
 } // namespace zelvanor

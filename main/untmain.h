@@ -1,6 +1,12 @@
 #pragma once
-// The main window.
+// The main window: the data files' line lists and loaders, start-up and exit,
+// Run and Stop, the status display and the one-second engine.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "ui/ui.h"
 
@@ -12,11 +18,196 @@ class Tfrmmain : public ui::Form {
 public:
     Tfrmmain(ui::Application& app, Program& program);
 
+    // --- top row
+    ui::GroupBox gbox_status{*this, "gbox_status"};
+    ui::Label lb_running{gbox_status, "lb_running"};
+    ui::GroupBox gb_today{*this, "gb_today"};
+    ui::Label lb_today{gb_today, "lb_today"};
+    ui::GroupBox gb_head{*this, "gb_head"};
+    ui::Label lb_current{gb_head, "lb_current"};
+    ui::GroupBox gb_profile{*this, "gb_profile"};
+    ui::Label lb_profile{gb_profile, "lb_profile"};
+    ui::GroupBox gb_note{*this, "gb_note"};
+    ui::Label lb_note1{gb_note, "lb_note1"};
+    ui::Label lb_note2{gb_note, "lb_note2"};
+
+    // --- session panel
+    ui::GroupBox gb_sessionAll{*this, "gb_sessionAll"};
+    ui::GroupBox gb_sessionList{gb_sessionAll, "gb_sessionList"};
+    ui::ListBox lb_sessionList{gb_sessionList, "lb_sessionList"};
+    ui::Button btn_sessionAdd{gb_sessionList, "btn_sessionAdd"};
+    ui::Button btn_sessionDel{gb_sessionList, "btn_sessionDel"};
+    ui::Button btn_edit{gb_sessionList, "btn_edit"};
+    ui::Button btn_clear{gb_sessionList, "btn_clear"};
+    ui::GroupBox gb_weekDay{gb_sessionAll, "gb_weekDay"};
+    ui::CheckBox cb_sun{gb_weekDay, "cb_sun"};
+    ui::CheckBox cb_Mon{gb_weekDay, "cb_Mon"};
+    ui::CheckBox cb_Tue{gb_weekDay, "cb_Tue"};
+    ui::CheckBox cb_wed{gb_weekDay, "cb_wed"};
+    ui::CheckBox cb_Thu{gb_weekDay, "cb_Thu"};
+    ui::CheckBox cb_fri{gb_weekDay, "cb_fri"};
+    ui::CheckBox cb_sat{gb_weekDay, "cb_sat"};
+    ui::GroupBox gb_processList{gb_sessionAll, "gb_processList"};
+    ui::Label Label1{gb_processList, "Label1"};
+    ui::RadioButton rb_blockMode{gb_processList, "rb_blockMode"};
+    ui::RadioButton rb_dedicatedMode{gb_processList, "rb_dedicatedMode"};
+    ui::ListBox lbox_processList{gb_processList, "lbox_processList"};
+    ui::Button btn_processAdd{gb_processList, "btn_processAdd"};
+    ui::Button btn_processDel{gb_processList, "btn_processDel"};
+    ui::GroupBox gb_blockedDomain{gb_sessionAll, "gb_blockedDomain"};
+    ui::ListBox Lbox_domainlist{gb_blockedDomain, "Lbox_domainlist"};
+    ui::Button btn_domainAdd{gb_blockedDomain, "btn_domainAdd"};
+    ui::Button btn_domainDel{gb_blockedDomain, "btn_domainDel"};
+
+    // --- whole-day panel
+    ui::GroupBox gb_wholeday{*this, "gb_wholeday"};
+    ui::GroupBox fb_wholedayweekdays{gb_wholeday, "fb_wholedayweekdays"};
+    ui::CheckBox cb_w0{fb_wholedayweekdays, "cb_w0"};
+    ui::CheckBox cb_w1{fb_wholedayweekdays, "cb_w1"};
+    ui::CheckBox cb_w2{fb_wholedayweekdays, "cb_w2"};
+    ui::CheckBox cb_w3{fb_wholedayweekdays, "cb_w3"};
+    ui::CheckBox cb_w4{fb_wholedayweekdays, "cb_w4"};
+    ui::CheckBox cb_w5{fb_wholedayweekdays, "cb_w5"};
+    ui::CheckBox cb_w6{fb_wholedayweekdays, "cb_w6"};
+    ui::GroupBox gb_wholedayProcess{gb_wholeday, "gb_wholedayProcess"};
+    ui::Label Label2{gb_wholedayProcess, "Label2"};
+    ui::RadioButton rb_wohledayblock{gb_wholedayProcess, "rb_wohledayblock"};
+    ui::RadioButton rb_wholedayFocus{gb_wholedayProcess, "rb_wholedayFocus"};
+    ui::ListBox lb_wholedayprocess{gb_wholedayProcess, "lb_wholedayprocess"};
+    ui::Button btn_wholedayprocessAdd{gb_wholedayProcess, "btn_wholedayprocessAdd"};
+    ui::Button btn_wholedayprocessDel{gb_wholedayProcess, "btn_wholedayprocessDel"};
+    ui::GroupBox fb_wholedaydomain{gb_wholeday, "fb_wholedaydomain"};
+    ui::ListBox lb_wholedaydomain{fb_wholedaydomain, "lb_wholedaydomain"};
+    ui::Button btn_wholedaydomainAdd{fb_wholedaydomain, "btn_wholedaydomainAdd"};
+    ui::Button btn_wholedaydomainDel{fb_wholedaydomain, "btn_wholedaydomainDel"};
+
+    ui::Label lb_clock{*this, "lb_clock"};
+
+    // --- menu
+    ui::Menu MainMenu1{application(), "MainMenu1"};
+    ui::MenuItem& m_run = MainMenu1.add("m_run", "Run");
+    ui::MenuItem& M_stop = MainMenu1.add("M_stop", "Stop");
+    ui::MenuItem& M_pause = MainMenu1.add("M_pause", "Pause");
+    ui::MenuItem& m_exit = MainMenu1.add("m_exit", "Exit");
+
+    // --- timers
+    ui::Timer timer_tofocuson{application(), "timer_tofocuson", 1000, true};
+    ui::Timer timer_running{application(), "timer_running", 1000, false};
+    ui::Timer T_mm_note{application(), "T_mm_note", 1000, true};
+    ui::Timer T_pause{application(), "T_pause", 60000, false};
+    ui::Timer timer_minimize{application(), "timer_minimize", 100, true};
+
+    // --- the six line lists, created before the first load
+    ui::StringList ConfigLines;
+    ui::StringList ProfileNames;
+    ui::StringList SessionLines;
+    ui::StringList WholeDayLines;
+    ui::StringList ReminderLines;
+    ui::StringList SoundPaths;
+    int SessionCount = 0;
+
+    // --- module state
+    bool ExitAllowed = false;
+    bool SecondInstance = false;
+    int NarrowClientWidth = 0;
+    int WideClientWidth = 0;
+    std::string CheckCodePurpose;
+    bool OptionsCodePassed = false;
+    bool ExitCodePassed = false;
+    bool StopCodePassed = false;
+    bool PauseCodePassed = false;
+    bool HostsRewritePending = false;
+    int CurrentSessionIndex = -1;
+    bool PlayReminderSound = false;
+    ui::DateTime PauseEndTime = 0;
+    bool WholeDayLoading = false;
+    bool SessionLoading = false;
+    // Set once the exit has passed its gate: handlers resuming after a modal
+    // call return at once.
+    bool Exiting = false;
+
+    // --- start-up and exit
+    void FormCreate();
+    void FormShow();
+    void FormClose(ui::CloseAction& action);
+    void FormResize() {}
+    void FormPaint() {}
+    void Del_MultiRun();
+    void timer_minimizeTimer();
+    void m_exitClick();
+
+    // --- data files
+    void LoadConfiglist(const std::string& path);
+    void LoadConfig();
+    void LoadprofileList(const std::string& path);
+    void LoadSessionList(const std::string& path);
+    void LoadWholedayList(const std::string& path);
+    void LoadReminderList(const std::string& path);
+    void LoadSound();
+    void SaveSound();
+    void SaveConfig();
+    // Program folder + "profiles\" + the current profile + suffix; nullopt when
+    // the profile name cannot name a file (its files then count as missing).
+    std::optional<std::string> ProfilePath(const std::string& suffix) const;
+    // The same for writers: raises "Failed - ..." instead of a path outside.
+    std::string ProfilePathForWrite(const std::string& suffix) const;
+    std::string ExeFolder() const;
+    // (lines - 5) / 4, truncated toward zero, from the list as it is now.
+    int ReminderCount() const;
+
+    // --- hosts
+    void ApplyWholeDayHosts();
+
+    // --- Run, Stop, status
+    void m_runClick();
+    void M_stopClick();
+    void M_pauseClick();
+    void Running(bool on);
+    void timer_runningTimer();
+    void T_mm_noteTimer();
+    void T_pauseTimer();
+    // Every control Run disables and Stop enables; later dialogs add theirs.
+    std::vector<ui::Control*> RunLockControls();
+
+    // --- session panel (what the engine and start-up use)
+    void gb_headClick();
+    void lb_sessionListClick();
+    void Nosession();
+
+    // --- engine
+    void timer_tofocusonTimer();
+
     // A new check code of the given length, for the check-code dialog.
     void Checkcode(int length, std::string& code);
 
+    Program& program() { return program_; }
+
+    // Engine bookkeeping, visible for tests.
+    std::optional<std::int64_t> LastWindowEnd; // ms since 1899-12-30
+    struct QueuedReminder {
+        std::string caption, subject;
+        bool sound = false;
+    };
+    std::deque<QueuedReminder> ReminderQueue;
+
 private:
+    // One tick's fire window [S, E) in ms.
+    struct FireWindow {
+        std::int64_t start = 0, end = 0;
+    };
+    FireWindow NextFireWindow();
+    // An event at time of day todMs + offsetMs: the day (as a DateTime date)
+    // of the instant that falls in the window, if any.
+    std::optional<ui::DateTime> FiresIn(const FireWindow& w, std::int64_t todMs, std::int64_t offsetMs);
+    void EngineError(const std::exception& e, std::set<std::string>& seen);
+    void ShowReminder(const QueuedReminder& r);
+    void SendWindowRequest(platform::WindowHandle h);
+    bool WholeDayFocusApplies();
+    std::vector<std::string> WholeDayDomains() const;
+
     Program& program_;
+    std::set<std::string> reportedErrors_;
+    bool engineBoxOpen_ = false;
 };
 
 } // namespace zelvanor

@@ -77,23 +77,32 @@ WindowHandle FakeMachine::addWindow(const std::string& title, ProcessId pid, boo
     w.visible = visible;
     w.pid = pid;
     windows_.insert(windows_.begin(), w); // a new window opens in front
+    windowIndex_.clear();
     return w.handle;
 }
 
 void FakeMachine::raiseWindow(WindowHandle h) {
     auto it = std::find_if(windows_.begin(), windows_.end(), [&](const FakeWindow& w) { return w.handle == h; });
     if (it != windows_.end()) std::rotate(windows_.begin(), it, it + 1);
+    windowIndex_.clear();
 }
 
 void FakeMachine::removeWindow(WindowHandle h) {
     windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [&](const FakeWindow& w) { return w.handle == h; }),
                    windows_.end());
+    windowIndex_.clear();
 }
 
 FakeWindow* FakeMachine::window(WindowHandle h) {
-    for (auto& w : windows_)
-        if (w.handle == h) return &w;
-    return nullptr;
+    // An index keeps lookups by handle cheap, so a walk over many windows
+    // costs what the program's own code costs.
+    if (windowIndex_.size() != windows_.size()) {
+        windowIndex_.clear();
+        for (std::size_t i = 0; i < windows_.size(); ++i) windowIndex_[windows_[i].handle] = i;
+    }
+    auto it = windowIndex_.find(h);
+    if (it == windowIndex_.end() || it->second >= windows_.size() || windows_[it->second].handle != h) return nullptr;
+    return &windows_[it->second];
 }
 
 void FakeMachine::setWindowTitle(WindowHandle h, const std::string& title) {
@@ -157,6 +166,7 @@ void FakeMachine::removeProcess(ProcessId pid) {
                      processes_.end());
     windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [&](const FakeWindow& w) { return w.pid == pid; }),
                    windows_.end());
+    windowIndex_.clear();
 }
 
 bool FakeMachine::processAlive(ProcessId pid) const {

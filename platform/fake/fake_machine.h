@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/platform.h"
@@ -202,6 +203,7 @@ private:
     void updateSound(FakeSound& s);
     std::int64_t nowMs_ = 0;
     std::vector<FakeWindow> windows_; // z-order, front first
+    std::unordered_map<WindowHandle, std::size_t> windowIndex_; // rebuilt when stale
     std::vector<FakeProcess> processes_;
     ProcessId ownPid_ = 0;
     ProcessId nextPid_ = 1000;

@@ -56,6 +56,7 @@ void HeadlessBackend::timerDestroyed(Timer& t) { timers.erase(&t); }
 
 bool HeadlessBackend::messageBox(BoxKind kind, const std::string& caption, const std::string& text) {
     boxes.push_back({kind, caption, text});
+    if (onBox) onBox(boxes.back());
     if (kind != BoxKind::Confirm) return true;
     if (confirms.empty()) throw TestAbort{"no answer for confirmation \"" + text + "\""};
     bool yes = confirms.front();

@@ -57,6 +57,8 @@ public:
     std::deque<std::optional<std::string>> openFiles;
     std::deque<std::optional<std::string>> popups;
     std::vector<BoxRecord> boxes;
+    // Runs while a box is open, before it is answered: a test can let time pass there.
+    std::function<void(const BoxRecord&)> onBox;
     struct OpenFileRecord {
         std::string filter, initialDir, fileName;
     };

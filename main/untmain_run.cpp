@@ -1,0 +1,107 @@
+// Run, Stop, the status display and the pause timer of the main window.
+#include "dialogs/unt_checkcode.h"
+#include "main/hostsfile.h"
+#include "main/program.h"
+#include "main/rules.h"
+#include "main/untmain.h"
+
+namespace zelvanor {
+
+namespace {
+
+std::string two(long long v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+int secondOfNow(platform::Platform& p) {
+    int h, m, s, ms;
+    ui::DecodeTime(p.now(), h, m, s, ms);
+    return s;
+}
+
+} // namespace
+
+std::vector<ui::Control*> Tfrmmain::RunLockControls() {
+    return {&btn_sessionAdd, &btn_sessionDel, &btn_edit, &btn_clear, &btn_processAdd, &btn_processDel,
+            &btn_domainAdd, &btn_domainDel, &gb_weekDay, &cb_sun, &cb_Mon, &cb_Tue, &cb_wed, &cb_Thu,
+            &cb_fri, &cb_sat, &rb_blockMode, &rb_dedicatedMode,
+            &btn_wholedayprocessAdd, &btn_wholedayprocessDel, &btn_wholedaydomainAdd, &btn_wholedaydomainDel,
+            &cb_w0, &cb_w1, &cb_w2, &cb_w3, &cb_w4, &cb_w5, &cb_w6, &rb_wohledayblock, &rb_wholedayFocus};
+}
+
+void Tfrmmain::m_runClick() {
+    if (Exiting) return;
+    timer_tofocuson.setEnabled(true);
+    Running(true);
+    m_run.setEnabled(false);
+    M_stop.setEnabled(true);
+    M_pause.setEnabled(true);
+    T_pause.setEnabled(false);
+    // Asked for before the write, so a failed write still leaves the engine
+    // to write the session's hosts.
+    HostsRewritePending = true;
+    ApplyWholeDayHosts();
+}
+
+void Tfrmmain::M_stopClick() {
+    if (Exiting) return;
+    if (IsOn(ConfigLines[4]) && !StopCodePassed) {
+        program_.frm_checkcode->Ask("Stop");
+        return;
+    }
+    StopCodePassed = false;
+    timer_tofocuson.setEnabled(false);
+    Running(false);
+    m_run.setEnabled(true);
+    M_stop.setEnabled(false);
+    M_pause.setEnabled(false);
+    WriteHostsBlock(application().platform(), {});
+}
+
+void Tfrmmain::M_pauseClick() {
+    // The pause dialog opens here once it is built.
+}
+
+void Tfrmmain::Running(bool on) {
+    lb_note1.setCaption(on ? "Please stop run before edit." : "");
+    timer_running.setEnabled(on);
+    if (!on) {
+        lb_running.setCaption("No Run");
+        lb_running.setFontColor(ui::colors::Red);
+        gbox_status.setFontColor(ui::colors::Red);
+    }
+    // A missing or broken icon file keeps the icon as it was; the switch
+    // itself must not stop half-way for a picture.
+    try {
+        auto& p = application().platform();
+        auto icon = p.loadIconFile(ExeFolder() + (on ? "icon\\t64.ico" : "icon\\t64b.ico"));
+        application().setIcon(icon);
+        setIcon(icon);
+    } catch (const ui::Error&) {
+    }
+    for (auto* c : RunLockControls()) c->setEnabled(!on);
+}
+
+void Tfrmmain::timer_runningTimer() {
+    lb_running.setFontColor(ui::colors::Green);
+    gbox_status.setFontColor(ui::colors::Green);
+    static const char* const texts[] = {"Running", "Running.", "Running..", "Running..."};
+    lb_running.setCaption(texts[secondOfNow(application().platform()) % 4]);
+}
+
+void Tfrmmain::T_mm_noteTimer() {
+    auto& p = application().platform();
+    ui::Color c = secondOfNow(p) % 2 == 0 ? ui::colors::Blue : ui::colors::Black;
+    lb_note1.setFontColor(c);
+    lb_note2.setFontColor(c);
+    if (!T_pause.enabled()) return;
+    // The pause caption joins with the pause dialog, whose list holds the minutes.
+    long long ms = ToMs(PauseEndTime) - ToMs(p.now());
+    long long s = ms < 0 ? 0 : ms / 1000;
+    lb_today.setCaption("Countdown  " + two(s / 3600) + ":" + two(s / 60 % 60) + ":" + two(s % 60));
+}
+
+void Tfrmmain::T_pauseTimer() {
+    T_pause.setEnabled(false);
+    m_run.click();
+}
+
+} // namespace zelvanor

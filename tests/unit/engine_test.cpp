@@ -1,0 +1,426 @@
+#include <gtest/gtest.h>
+
+#include "main/rules.h"
+#include "platform/winconst.h"
+#include "reminders/unt_reminderShow.h"
+#include "reminders/unt_shutdown.h"
+#include "tests/unit/program_env.h"
+
+namespace {
+
+using zvtest::ProgramEnv;
+namespace win = platform::win;
+using platform::WindowHandle;
+
+std::string block(const std::vector<std::string>& hosts) {
+    std::string b = "# Zelvanor block begin\r\n127.0.0.1       localhost\r\n";
+    for (auto& h : hosts) b += "127.0.0.1       " + h + "\r\n";
+    return b + "# Zelvanor block end\r\n";
+}
+const std::string UserLines = "# user line\r\n127.0.0.1 localhost\r\n";
+
+struct Engine : ::testing::Test {
+    ProgramEnv e;
+    std::vector<std::string> sessions;
+    void session(const std::string& start, const std::string& end, const std::string& days, const std::string& mode,
+                 const std::string& programs, const std::string& hosts) {
+        for (auto& l : {start, end, days, mode, programs, hosts}) sessions.push_back(l);
+        e.put("profiles\\Default.db", sessions);
+    }
+    WindowHandle window(const std::string& title, const std::string& exe) {
+        return e.m.addWindow(title, e.m.addProcess(exe));
+    }
+    // The system commands posted to one window since the last call.
+    std::vector<std::uintptr_t> requests(WindowHandle h) {
+        std::vector<std::uintptr_t> out;
+        for (auto& p : e.m.posted)
+            if (p.hwnd == h && p.msg == win::WM_SYSCOMMAND) out.push_back(p.wParam);
+        return out;
+    }
+    void clearPosted() { e.m.posted.clear(); }
+    std::vector<std::string> boxTexts() {
+        std::vector<std::string> t;
+        for (auto& b : e.boxes()) t.push_back(b.text);
+        return t;
+    }
+    zelvanor::Tfrmmain& f() { return e.main(); }
+    // Start-up at the fake clock's time, Run, then the first engine tick.
+    void startAndTick() {
+        e.startRunning();
+        e.advance(900);
+    }
+};
+
+TEST_F(Engine, LabelsOfEveryTick) {
+    e.m.dateSeparatorValue = '.';
+    session("11:00", "13:00", "1111111", "0", "", "");
+    startAndTick(); // Monday 2026-12-14 12:00:01
+    EXPECT_EQ(f().lb_clock.caption(), "12-00-01");
+    EXPECT_EQ(f().lb_today.caption(), "12.14.2026  Monday");
+    EXPECT_EQ(f().gb_today.caption(), "Today");
+    EXPECT_EQ(f().lb_current.caption(), "11:00-13:00");
+    EXPECT_EQ(f().CurrentSessionIndex, 0);
+    EXPECT_EQ(f().lb_profile.caption(), "Default");
+}
+
+TEST_F(Engine, BlockModeAsksTheListedProgramsWindowsAndWritesTheHosts) {
+    e.put("profiles\\Default", {"0000000", "1", "", "www.wd.com;"});
+    session("11:00", "13:00", "1111111", "0", "notepad.exe;NOTEPAD2.EXE;", "www.a.com;www.b.com;");
+    auto notepad = window("Untitled - Notepad", "NotePad.exe"); // case of the snapshot differs
+    auto other = window("Other", "other.exe");
+    auto notepad2 = window("Second", "notepad2.exe");
+    auto hidden = e.m.addWindow("Hidden", e.m.addProcess("notepad.exe"), false);
+    auto untitled = e.m.addWindow("", e.m.addProcess("notepad.exe"));
+    e.config[13] = "1";
+    startAndTick();
+    EXPECT_EQ(requests(notepad), std::vector<std::uintptr_t>{win::SC_CLOSE});
+    EXPECT_EQ(requests(notepad2), std::vector<std::uintptr_t>{win::SC_CLOSE});
+    EXPECT_TRUE(requests(other).empty());
+    EXPECT_TRUE(requests(hidden).empty());
+    EXPECT_TRUE(requests(untitled).empty());
+    // The pending rewrite of start-up: the session's hosts, then the whole-day ones.
+    EXPECT_EQ(e.hosts(), UserLines + block({"www.a.com", "www.b.com", "www.wd.com"}));
+    EXPECT_FALSE(f().HostsRewritePending);
+    clearPosted();
+    e.config[13] = "0";
+    f().ConfigLines.set(13, "0");
+    e.advance(1000);
+    EXPECT_EQ(requests(notepad), std::vector<std::uintptr_t>{win::SC_MINIMIZE});
+    EXPECT_TRUE(e.boxes().empty());
+}
+
+TEST_F(Engine, ProgramOfAWindowComesFromItsOwnHandle) {
+    session("11:00", "13:00", "1111111", "0", "notepad.exe;", "");
+    // Same title, different programs: each window is judged by its own process.
+    auto good = window("Same title", "good.exe");
+    auto bad = window("Same title", "notepad.exe");
+    // A title longer than the buffer is cut, but the window is still known.
+    auto longTitle = window(std::string(300, 'x'), "notepad.exe");
+    startAndTick();
+    EXPECT_TRUE(requests(good).empty());
+    EXPECT_EQ(requests(bad).size(), 1u);
+    EXPECT_EQ(requests(longTitle).size(), 1u);
+}
+
+TEST_F(Engine, FocusModeSparesListedAndSystemPrograms) {
+    e.put("profiles\\Default", {"0100000", "1", "wdfocus.exe;", ""}); // whole-day Focus on Monday
+    session("11:00", "13:00", "1111111", "1", "allowed.exe;", "");
+    struct W {
+        std::string exe;
+        bool asked;
+    } table[] = {{"allowed.exe", false}, {"ALLOWED.EXE", false}, {"explorer.exe", false}, {"sidebar.exe", false},
+                 {"devenv.exe", false},  {"zelvanor.exe", false}, {"wdfocus.exe", false}, {"notepad.exe", true},
+                 {"", true}};
+    std::vector<WindowHandle> hs;
+    for (auto& w : table) {
+        if (w.exe.empty())
+            hs.push_back(e.m.addWindow("No process", 0)); // its program cannot be found
+        else
+            hs.push_back(window("W " + w.exe, w.exe));
+    }
+    startAndTick();
+    for (size_t i = 0; i < hs.size(); ++i)
+        EXPECT_EQ(requests(hs[i]).size(), table[i].asked ? 1u : 0u) << table[i].exe;
+    // The main window is skipped by its caption; the program's own dialogs by its name.
+    EXPECT_TRUE(requests(f().handle()).empty());
+}
+
+TEST_F(Engine, BlockModeExemptionsAndWholeDayBlock) {
+    e.put("profiles\\Default", {"0100000", "0", "game.exe;explorer.exe;", ""}); // whole-day Block on Monday
+    session("11:00", "13:00", "1111111", "0", "explorer.exe;devenv.exe;zelvanor.exe;tool.exe;tool.exe;", "");
+    auto explorer = window("Desktop", "explorer.exe");
+    auto devenv = window("IDE", "devenv.exe");
+    auto tool = window("Tool", "tool.exe");
+    auto game = window("Game", "game.exe");
+    startAndTick();
+    EXPECT_TRUE(requests(explorer).empty());
+    EXPECT_TRUE(requests(devenv).empty());
+    EXPECT_EQ(requests(tool).size(), 2u) << "a name listed twice asks twice";
+    EXPECT_EQ(requests(game).size(), 1u);
+}
+
+TEST_F(Engine, SessionStateByWeekDayAndTime) {
+    struct Case {
+        std::string start, end, days;
+        bool active;
+    } cases[] = {
+        {"11:00", "13:00", "0100000", true},  // Monday only
+        {"11:00", "13:00", "1011111", false}, // every day but Monday
+        {"12:00", "12:00", "1111111", false}, // a tick after its only instant
+        {"13:00", "11:00", "1111111", false}, // end before start
+        {"00:00", "23:55", "01", true},
+        {"11:00", "13:00", "0", false}, // short flags: missing days are off
+    };
+    for (auto& c : cases) {
+        ProgramEnv env;
+        env.put("profiles\\Default.db", {c.start, c.end, c.days, "0", "notepad.exe;", "www.s.com;"});
+        auto h = env.m.addWindow("N", env.m.addProcess("notepad.exe"));
+        env.startRunning();
+        env.advance(900);
+        bool asked = false;
+        for (auto& p : env.m.posted) asked = asked || p.hwnd == h;
+        EXPECT_EQ(asked, c.active) << c.start << "-" << c.end << " " << c.days;
+        EXPECT_EQ(env.main().lb_current.caption(), c.active ? c.start + "-" + c.end : "No session");
+        EXPECT_EQ(env.main().CurrentSessionIndex, c.active ? 0 : -1);
+        EXPECT_EQ(env.hosts().find("www.s.com") != std::string::npos, c.active);
+    }
+}
+
+TEST_F(Engine, KillsTheTaskManagerWhenSet) {
+    e.config[2] = "1";
+    auto tm = e.m.addProcess("TaskMgr.exe");
+    auto other = e.m.addProcess("notepad.exe");
+    startAndTick();
+    EXPECT_FALSE(e.m.processAlive(tm));
+    EXPECT_TRUE(e.m.processAlive(other));
+}
+
+TEST_F(Engine, HostsWritesAtSessionStartAndEnd) {
+    e.put("profiles\\Default", {"0000000", "0", "", "www.wd.com;"});
+    session("12:00", "12:01", "1111111", "0", "", "www.s.com;");
+    e.m.setNow(2026, 12, 14, 11, 59, 58);
+    e.startRunning();
+    e.advance(900); // 11:59:59 - the pending rewrite finds no active session
+    EXPECT_TRUE(f().HostsRewritePending);
+    EXPECT_EQ(e.hosts(), UserLines + block({}));
+    e.advance(1000); // 12:00:00 - active; the pending rewrite
+    EXPECT_EQ(e.hosts(), UserLines + block({"www.s.com", "www.wd.com"}));
+    e.m.putFile(e.hostsPath, UserLines);
+    e.advance(1000); // the start write is only the first tick after the start
+    EXPECT_EQ(e.hosts(), UserLines + block({"www.s.com", "www.wd.com"}));
+    e.m.putFile(e.hostsPath, UserLines);
+    e.advance(1000);
+    EXPECT_EQ(e.hosts(), UserLines) << "no write in the middle";
+    e.advance(58000); // 12:01:00 - the end
+    EXPECT_EQ(e.hosts(), UserLines + block({"www.wd.com"})) << "whole-day hosts stay after the end";
+}
+
+TEST_F(Engine, FailedPendingWriteIsTriedAgain) {
+    session("11:00", "13:00", "1111111", "0", "", "www.s.com;");
+    e.startRunning();
+    for (int n = 0; n < 2; ++n) e.m.failFileOp(platform::fake::FileOp::ReplaceKeep, 5, n);
+    e.m.failFileOp(platform::fake::FileOp::WriteNew, 5, 1); // the in-place fallback fails too
+    e.advance(900);
+    EXPECT_TRUE(f().HostsRewritePending);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"File access denied"});
+    e.advance(1000);
+    EXPECT_FALSE(f().HostsRewritePending);
+    EXPECT_EQ(e.hosts(), UserLines + block({"www.s.com"}));
+}
+
+TEST_F(Engine, SessionWarningsTenMinutesAheadAndAtTheEnd) {
+    e.config[3] = "1";
+    e.config[12] = "1";
+    session("12:10", "12:20", "0100000", "0", "a.exe;", "");
+    e.m.setNow(2026, 12, 14, 11, 59, 58, 500);
+    e.startRunning();
+    e.advance(900); // the tick at 11:59:59.500 holds 12:00:00
+    ASSERT_EQ(e.boxes().size(), 1u);
+    EXPECT_EQ(e.boxes()[0].caption, "Zelvanor");
+    EXPECT_EQ(e.boxes()[0].text, "Please mind Session 12:10-12:20 will start in 10 minutes.\rBelow process will be "
+                                 "blocked:\ra.exe;\rBelow website will be blocked:\rNone");
+    e.advance(3000);
+    EXPECT_EQ(e.boxes().size(), 1u) << "seen by one tick only";
+    e.drv.clearBoxes();
+    e.m.setNow(2026, 12, 14, 12, 19, 59, 500);
+    e.advance(1000);
+    ASSERT_EQ(e.boxes().size(), 1u);
+    EXPECT_EQ(e.boxes()[0].text.rfind("Please mind Session 12:10-12:20 ended, the seesion content was:\r", 0), 0u);
+}
+
+TEST_F(Engine, WarningForAnEarlyMorningSessionComesTheEveningBefore) {
+    e.config[3] = "1";
+    // 00:05 on Tuesday only: its warning is due at 23:55 on Monday.
+    session("00:05", "01:00", "0010000", "0", "", "");
+    e.m.setNow(2026, 12, 14, 23, 54, 58);
+    e.startRunning();
+    e.advance(2000);
+    ASSERT_EQ(e.boxes().size(), 1u);
+    EXPECT_NE(e.boxes()[0].text.find("00:05-01:00 will start"), std::string::npos);
+}
+
+TEST_F(Engine, EndWriteIsNotLostWhileTheEndWarningIsOpen) {
+    e.config[12] = "1";
+    e.put("profiles\\Default", {"0000000", "0", "", "www.wd.com;"});
+    session("11:00", "12:00", "1111111", "0", "", "www.s.com;");
+    e.m.setNow(2026, 12, 14, 11, 59, 57, 500);
+    e.startRunning();
+    e.advance(900); // the pending rewrite writes the session
+    ASSERT_EQ(e.hosts(), UserLines + block({"www.s.com", "www.wd.com"}));
+    auto* hb = dynamic_cast<ui::headless::HeadlessBackend*>(e.env.backend.get());
+    hb->onBox = [&](const ui::BoxRecord&) { e.m.advanceMs(30000); }; // the user reads the box
+    e.advance(2000);
+    hb->onBox = nullptr;
+    EXPECT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(e.hosts(), UserLines + block({"www.wd.com"}));
+}
+
+struct ReminderCase : Engine {
+    void reminders(const std::vector<std::string>& recs, const std::string& header0 = "0000000") {
+        std::vector<std::string> lines{header0, "22:30", "1", "1", "1"};
+        for (auto& l : recs) lines.push_back(l);
+        e.put("profiles\\Default.rem", lines);
+    }
+};
+
+TEST_F(ReminderCase, FiresInItsTickWithCaptionSubjectAndSound) {
+    reminders({"12:00", "1", "0100000", "Stretch", "12:00", "0", "1011111", "Not today"});
+    e.m.setNow(2026, 12, 14, 11, 59, 58);
+    std::vector<std::string> shown;
+    e.drv.onModal("frm_reminderShow", [&](ui::Form& form) {
+        auto& r = static_cast<zelvanor::Tfrm_reminderShow&>(form);
+        shown.push_back(form.caption() + "|" + r.Memo_sub.text() + "|" + (f().PlayReminderSound ? "1" : "0"));
+        form.close();
+    });
+    e.startRunning();
+    e.advance(5000);
+    EXPECT_EQ(shown, std::vector<std::string>{"Reminder - It's time 12:00|Stretch|1"});
+}
+
+TEST_F(ReminderCase, MidnightFires) {
+    reminders({"00:00", "0", "0010000", "Tuesday midnight"});
+    e.m.setNow(2026, 12, 14, 23, 59, 58, 700);
+    int shown = 0;
+    e.drv.onModal("frm_reminderShow", [&](ui::Form& form) {
+        ++shown;
+        form.close();
+    });
+    e.startRunning();
+    e.advance(4000);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(ReminderCase, LateAndEarlyTicksNeitherLoseNorRepeatAnEvent) {
+    reminders({"12:00", "0", "1111111", "x"});
+    int shown = 0;
+    e.drv.onModal("frm_reminderShow", [&](ui::Form& form) {
+        ++shown;
+        form.close();
+    });
+    e.m.setNow(2026, 12, 14, 11, 59, 58, 0);
+    e.startRunning();
+    e.advance(900); // 11:59:59.000, window to 12:00:00.000 (excluded)
+    EXPECT_EQ(shown, 0);
+    // The next tick comes 300 ms late: its window still starts where the last ended.
+    e.m.advanceMs(300);
+    e.advance(1000);
+    EXPECT_EQ(shown, 1);
+    // An early tick right after does not see it again.
+    e.m.advanceMs(-800);
+    e.advance(1000);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(ReminderCase, ReminderDueWhileThePopUpIsOpenIsQueued) {
+    reminders({"12:00", "1", "1111111", "first", "12:01", "0", "1111111", "second"});
+    e.m.setNow(2026, 12, 14, 11, 59, 59);
+    std::vector<std::string> shown;
+    e.drv.onModal("frm_reminderShow", [&](ui::Form& form) {
+        shown.push_back(static_cast<zelvanor::Tfrm_reminderShow&>(form).Memo_sub.text());
+        e.advance(70000); // nested ticks pass 12:01 while the first is open
+        EXPECT_EQ(static_cast<zelvanor::Tfrm_reminderShow&>(form).Memo_sub.text(), "first");
+        EXPECT_EQ(f().ReminderQueue.size(), 1u);
+        form.close();
+    });
+    e.drv.onModal("frm_reminderShow", [&](ui::Form& form) {
+        shown.push_back(static_cast<zelvanor::Tfrm_reminderShow&>(form).Memo_sub.text() +
+                        (f().PlayReminderSound ? "+sound" : ""));
+        form.close();
+    });
+    e.startRunning();
+    e.advance(1000);
+    EXPECT_EQ(shown, (std::vector<std::string>{"first", "second"}));
+    EXPECT_TRUE(e.boxes().empty()) << "no error box";
+}
+
+TEST_F(ReminderCase, AutoShutdownWarningHonoursItsSwitchAndTheCommandRunsAtItsTime) {
+    for (std::string remind : {"1", "0"}) {
+        ProgramEnv env;
+        env.put("profiles\\Default.rem", {"0100000", "12:10", remind, "0", "1"});
+        env.m.setNow(2026, 12, 14, 11, 59, 59);
+        int warnings = 0;
+        env.drv.onModal("frm_shutdown", [&](ui::Form& form) {
+            ++warnings;
+            EXPECT_EQ(form.caption(), "Reminder for shutdown at 12:10");
+            EXPECT_FALSE(env.main().PlayReminderSound);
+            form.close();
+        });
+        env.startRunning();
+        env.advance(2000);
+        EXPECT_EQ(warnings, remind == "1" ? 1 : 0);
+        EXPECT_TRUE(env.m.shellCalls.empty());
+        env.m.setNow(2026, 12, 14, 12, 9, 59);
+        env.main().LastWindowEnd.reset();
+        env.advance(2000);
+        ASSERT_EQ(env.m.shellCalls.size(), 1u) << remind;
+        auto& c = env.m.shellCalls[0];
+        EXPECT_EQ(c.verb, "open");
+        EXPECT_EQ(c.file, "C:\\Windows\\System32\\shutdown.exe");
+        EXPECT_EQ(c.params, " -f -s -t 60");
+        EXPECT_EQ(c.dir, "");
+        EXPECT_EQ(c.show, win::SW_HIDE);
+        EXPECT_EQ(c.owner, 0u);
+    }
+}
+
+TEST_F(ReminderCase, OpenShutdownWarningIsNotShownAgain) {
+    reminders({}, "1111111");
+    e.put("profiles\\Default.rem", {"1111111", "12:10", "1", "1", "1"});
+    e.m.setNow(2026, 12, 14, 11, 59, 59);
+    int warnings = 0;
+    e.drv.onModal("frm_shutdown", [&](ui::Form& form) {
+        ++warnings;
+        // Still open a day later, when the warning falls due again.
+        e.m.setNow(2026, 12, 15, 11, 59, 59, 500);
+        f().LastWindowEnd.reset();
+        e.advance(1000);
+        form.close();
+    });
+    e.startRunning();
+    e.advance(1000);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_TRUE(e.boxes().empty()) << "no error box";
+}
+
+TEST_F(Engine, ErrorsAreContainedPerUnitAndToldOnce) {
+    e.put("profiles\\Default.rem", {"0000000", "22:30", "1", "1", "1", "bad", "0", "1111111", "r"});
+    session("11:00", "13:00", "1111111", "0", "notepad.exe;", "");
+    auto h = window("N", "notepad.exe");
+    startAndTick();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"'bad' is not a valid time"});
+    EXPECT_EQ(requests(h).size(), 1u) << "the session is still enforced";
+    e.advance(3000);
+    EXPECT_EQ(boxTexts().size(), 1u) << "a recurring error is told once";
+    EXPECT_EQ(requests(h).size(), 4u);
+    // Gone for a tick, then back: told again.
+    f().ReminderLines.set(5, "23:00");
+    e.advance(1000);
+    f().ReminderLines.set(5, "bad");
+    e.advance(1000);
+    EXPECT_EQ(boxTexts().size(), 2u);
+}
+
+TEST_F(Engine, ReminderHeaderMissingLeavesSessionsEnforced) {
+    e.put("profiles\\Default.rem", {});
+    session("11:00", "13:00", "1111111", "0", "notepad.exe;", "");
+    auto h = window("N", "notepad.exe");
+    startAndTick();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"List index out of bounds (0)"});
+    EXPECT_EQ(requests(h).size(), 1u);
+}
+
+TEST_F(Engine, ExitFromInsideAModalLeavesTheHostsReduced) {
+    session("11:00", "13:00", "1111111", "0", "", "www.s.com;");
+    e.put("profiles\\Default.rem", {"0000000", "22:30", "1", "1", "1", "12:00", "0", "1111111", "r"});
+    e.m.setNow(2026, 12, 14, 11, 59, 58, 500);
+    e.drv.onModal("frm_reminderShow", [&](ui::Form& form) {
+        f().m_exitClick(); // the tray's Exit, while the pop-up is open
+        form.close();
+    });
+    e.startRunning();
+    e.advance(1000);
+    EXPECT_TRUE(e.env.app->terminated());
+    EXPECT_EQ(e.hosts(), UserLines + block({})) << "the resumed tick wrote nothing";
+}
+
+} // namespace

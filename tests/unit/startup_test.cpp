@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include "dialogs/unt_checkcode.h"
+#include "main/hostsfile.h"
+#include "main/untRegistry.h"
+#include "platform/winconst.h"
+#include "tests/unit/program_env.h"
+
+namespace {
+
+using zvtest::ProgramEnv;
+namespace win = platform::win;
+
+const std::string Localhost = "127.0.0.1       localhost\r\n";
+std::string block(const std::vector<std::string>& hosts) {
+    std::string b = "# Zelvanor block begin\r\n" + Localhost;
+    for (auto& h : hosts) b += "127.0.0.1       " + h + "\r\n";
+    return b + "# Zelvanor block end\r\n";
+}
+const std::string UserLines = "# user line\r\n127.0.0.1 localhost\r\n";
+
+TEST(StartUp, FreshInstallationComesUpRunning) {
+    ProgramEnv e;
+    e.config[1] = "1";
+    e.start();
+    auto& f = e.main();
+    EXPECT_TRUE(e.boxes().empty());
+    EXPECT_EQ(f.lb_profile.caption(), "Default");
+    EXPECT_EQ(f.NarrowClientWidth, 472);
+    EXPECT_EQ(f.WideClientWidth, 810);
+    EXPECT_EQ(f.clientWidth(), 810);
+    EXPECT_EQ(f.clientHeight(), 302);
+    EXPECT_TRUE(f.gb_wholeday.visible());
+    EXPECT_EQ(f.gb_today.caption(), "Today");
+    EXPECT_EQ(f.lb_note2.caption(), "");
+    EXPECT_FALSE(f.lb_note2.enabled());
+    EXPECT_TRUE(f.HostsRewritePending);
+    EXPECT_EQ(e.hosts(), UserLines + block({})) << "whole-day days are all off";
+    EXPECT_EQ(e.m.setAttributeCalls.count("C:\\Zelvanor\\"), 1u);
+    EXPECT_EQ(e.m.registry[zelvanor::RunKey]["Zelvanor"], "C:\\Zelvanor\\Zelvanor_Start.exe");
+    EXPECT_EQ(e.m.debugPrivilegeCalls, 1);
+    // Design state until the start-up timer runs Run.
+    EXPECT_TRUE(f.m_run.enabled());
+    EXPECT_EQ(f.lb_running.caption(), "Running...");
+    e.advance(100);
+    EXPECT_FALSE(f.m_run.enabled());
+    EXPECT_TRUE(f.M_stop.enabled());
+    EXPECT_TRUE(f.M_pause.enabled());
+    EXPECT_TRUE(f.timer_tofocuson.enabled());
+    EXPECT_FALSE(f.timer_minimize.enabled());
+    EXPECT_FALSE(f.btn_sessionAdd.enabled());
+    EXPECT_EQ(e.m.iconPath(f.icon()), "C:\\Zelvanor\\icon\\t64.ico");
+    EXPECT_EQ(f.lb_note1.caption(), "Please stop run before edit.");
+    EXPECT_TRUE(e.boxes().empty());
+}
+
+TEST(StartUp, WholeDayHostsAtStartOnlyOnItsDays) {
+    for (bool today : {true, false}) {
+        ProgramEnv e; // Monday
+        e.put("profiles\\Default", {today ? "0100000" : "1011111", "0", "a.exe;", "www.wd.com;www.two.com;"});
+        e.start();
+        EXPECT_EQ(e.hosts(), UserLines + block(today ? std::vector<std::string>{"www.wd.com", "www.two.com"}
+                                                     : std::vector<std::string>{}));
+        EXPECT_FALSE(e.main().WholeDayLoading);
+        EXPECT_EQ(e.main().lb_wholedayprocess.items().lines(), std::vector<std::string>{"a.exe"});
+        EXPECT_TRUE(e.main().rb_wohledayblock.checked());
+        EXPECT_EQ(e.main().cb_w1.checked(), today);
+    }
+}
+
+TEST(StartUp, SecondInstanceLeavesSharedStateAlone) {
+    ProgramEnv e;
+    e.config[1] = "1";
+    e.m.mutexes.insert("Zelvanor");
+    e.put("profiles\\Default", {"1111111", "0", "", "www.wd.com;"});
+    const std::string before = "# user\r\n" + block({"www.first.com"});
+    e.m.putFile(e.hostsPath, before);
+    e.start();
+    EXPECT_TRUE(e.main().SecondInstance);
+    EXPECT_TRUE(e.env.app->terminated());
+    EXPECT_EQ(e.hosts(), before);
+    EXPECT_TRUE(e.m.registry[zelvanor::RunKey].empty());
+    EXPECT_TRUE(e.m.setAttributeCalls.empty());
+    EXPECT_TRUE(e.m.trayCalls.empty());
+    EXPECT_FALSE(e.main().timer_tofocuson.enabled());
+    EXPECT_FALSE(e.main().timer_minimize.enabled());
+    EXPECT_TRUE(e.boxes().empty());
+}
+
+TEST(StartUp, AutostartValue) {
+    const std::string key = zelvanor::RunKey;
+    struct Case {
+        std::string exe, line1;
+        std::optional<std::string> before, after;
+    } cases[] = {
+        {"C:\\Zelvanor\\Zelvanor.exe", "1", std::nullopt, "C:\\Zelvanor\\Zelvanor_Start.exe"},
+        {"C:\\Program Files\\Zelvanor\\Zelvanor.exe", "1", std::nullopt,
+         "\"C:\\Program Files\\Zelvanor\\Zelvanor_Start.exe\""},
+        // This same path unquoted is quoted; any other value is left alone.
+        {"C:\\Program Files\\Zelvanor\\Zelvanor.exe", "1", "C:\\Program Files\\Zelvanor\\Zelvanor_Start.exe",
+         "\"C:\\Program Files\\Zelvanor\\Zelvanor_Start.exe\""},
+        {"C:\\Zelvanor\\Zelvanor.exe", "1", "D:\\Old\\Zelvanor_Start.exe", "D:\\Old\\Zelvanor_Start.exe"},
+        {"C:\\Zelvanor\\Zelvanor.exe", "0", "D:\\Old\\Zelvanor_Start.exe", std::nullopt},
+        {"C:\\Zelvanor\\Zelvanor.exe", "", "C:\\Zelvanor\\Zelvanor_Start.exe", std::nullopt},
+    };
+    for (auto& c : cases) {
+        ProgramEnv e;
+        e.m.ownExePath = c.exe;
+        if (c.before) e.m.registry[key]["Zelvanor"] = *c.before;
+        const std::string folder = platform::folderOf(c.exe);
+        e.m.addFolder(folder);
+        e.m.addFolder(folder + "profiles\\");
+        for (auto& path : e.m.filePaths())
+            if (path.rfind(e.dir, 0) == 0) e.m.putFile(folder + path.substr(e.dir.size()), *e.m.file(path));
+        e.config[1] = c.line1;
+        e.m.putFile(folder + "config.db", zvtest::crlf(e.config));
+        e.installConfig = false;
+        e.start();
+        auto& values = e.m.registry[key];
+        if (c.after) {
+            EXPECT_EQ(values["Zelvanor"], *c.after) << c.exe << " " << c.before.value_or("-");
+        } else {
+            EXPECT_EQ(values.count("Zelvanor"), 0u) << c.exe;
+        }
+    }
+    ProgramEnv e; // registry failures are swallowed
+    e.config[1] = "1";
+    e.m.registryFails = true;
+    e.start();
+    EXPECT_TRUE(e.boxes().empty());
+}
+
+TEST(StartUp, MissingOrShortDataFilesGiveTheListErrorAndTheProgramStaysUp) {
+    struct Case {
+        std::string what;
+        std::function<void(ProgramEnv&)> setup;
+        std::string error; // "" for none
+    } cases[] = {
+        {"config.db missing", [](ProgramEnv& e) { e.installConfig = false; }, "List index out of bounds (0)"},
+        {"config.db of 9 lines", [](ProgramEnv& e) { e.config.resize(9); }, "List index out of bounds (9)"},
+        {"config.db of 10 lines", [](ProgramEnv& e) { e.config.resize(10); }, "List index out of bounds (10)"},
+        {"whole-day file missing", [](ProgramEnv& e) { e.m.deleteFile(e.dir + "profiles\\Default"); },
+         "List index out of bounds (0)"},
+        {"whole-day file of two lines", [](ProgramEnv& e) { e.put("profiles\\Default", {"1111111", "0"}); },
+         "List index out of bounds (2)"},
+        {"sound.db missing", [](ProgramEnv& e) { e.m.deleteFile(e.dir + "sound.db"); }, ""},
+        {"sound.db of one line", [](ProgramEnv& e) { e.put("sound.db", {"C:\\x.wav"}); }, ""},
+        {"profiles.db missing", [](ProgramEnv& e) { e.m.deleteFile(e.dir + "profiles.db"); }, ""},
+    };
+    for (auto& c : cases) {
+        ProgramEnv e;
+        c.setup(e);
+        e.start();
+        std::vector<std::string> texts;
+        for (auto& b : e.boxes()) texts.push_back(b.text);
+        if (c.error.empty())
+            EXPECT_TRUE(texts.empty()) << c.what << ": " << (texts.empty() ? "" : texts[0]);
+        else
+            EXPECT_EQ(texts, std::vector<std::string>{c.error}) << c.what;
+        EXPECT_FALSE(e.main().WholeDayLoading) << c.what;
+        if (c.error.empty()) {
+            EXPECT_EQ(e.main().SoundPaths.count(), 2) << c.what;
+        }
+        // Ticks go on without crashing, and a recurring error is told once.
+        e.drv.clearBoxes();
+        e.advance(5000);
+        std::set<std::string> later;
+        for (auto& b : e.boxes()) later.insert(b.text);
+        EXPECT_LE(e.boxes().size(), later.size() + 2) << c.what << ": repeated boxes";
+    }
+}
+
+TEST(StartUp, DefaultSoundsStandInForMissingOnes) {
+    ProgramEnv e;
+    e.put("sound.db", {"C:\\gone.wav"});
+    e.start();
+    EXPECT_EQ(e.main().SoundPaths.lines(),
+              (std::vector<std::string>{"C:\\Zelvanor\\sound\\rmd.wav", "C:\\Zelvanor\\sound\\shutd.wav"}));
+    EXPECT_EQ(e.file("sound.db"), "C:\\gone.wav\r\n") << "the loader never writes";
+    e.main().SaveSound();
+    EXPECT_EQ(e.file("sound.db"), "C:\\Zelvanor\\sound\\rmd.wav\r\nC:\\Zelvanor\\sound\\shutd.wav\r\n");
+}
+
+TEST(StartUp, ProfileNameThatCannotNameAFileReadsAndWritesNothing) {
+    for (std::string name : {"..\\..\\Windows\\win", "CON", "x.db", "C:\\evil"}) {
+        ProgramEnv e;
+        e.config[0] = name;
+        e.start();
+        EXPECT_FALSE(e.main().ProfilePath(".db").has_value()) << name;
+        try {
+            e.main().ProfilePathForWrite(".db");
+            ADD_FAILURE() << name;
+        } catch (const ui::Error& err) {
+            EXPECT_EQ(std::string(err.what()).rfind("Failed - ", 0), 0u);
+        }
+        // Its files count as missing: the whole-day lines stay empty.
+        ASSERT_FALSE(e.boxes().empty()) << name;
+        EXPECT_EQ(e.boxes()[0].text, "List index out of bounds (0)");
+        EXPECT_TRUE(e.main().WholeDayLines.empty());
+    }
+}
+
+TEST(Exit, ReducesTheBlockAndEnds) {
+    ProgramEnv e;
+    e.startRunning();
+    e.m.putFile(e.hostsPath, UserLines + block({"www.a.com"}));
+    e.drv.menu(e.main().m_exit);
+    EXPECT_TRUE(e.env.app->terminated());
+    EXPECT_EQ(e.hosts(), UserLines + block({}));
+    EXPECT_TRUE(e.main().Exiting);
+    EXPECT_FALSE(e.main().timer_tofocuson.enabled());
+}
+
+TEST(Exit, CheckCodeGateAndACloseFromOutside) {
+    ProgramEnv e;
+    e.config[5] = "1";
+    e.startRunning();
+    // Cancel keeps the program running.
+    e.drv.onModal("frm_checkcode", [&](ui::Form& d) { e.drv.key(d, ui::Key::Escape); });
+    e.drv.menu(e.main().m_exit);
+    EXPECT_FALSE(e.env.app->terminated());
+    EXPECT_EQ(e.main().CheckCodePurpose, "ExitCheckCode");
+    // A close message from another program runs the same gate.
+    e.drv.onModal("frm_checkcode", [&](ui::Form& d) {
+        auto& cc = static_cast<zelvanor::Tfrm_checkcode&>(d);
+        e.drv.type(cc.edt_checkcode, cc.lb_checkcode.caption());
+        e.drv.click(cc.btn_OK);
+    });
+    e.drv.postMessage(e.main(), win::WM_CLOSE, 0, 0);
+    EXPECT_TRUE(e.env.app->terminated());
+    EXPECT_EQ(e.hosts(), UserLines + block({}));
+}
+
+TEST(Exit, FailedHostsWriteKeepsTheProgramRunning) {
+    ProgramEnv e;
+    e.startRunning();
+    e.m.failFileOp(platform::fake::FileOp::ReplaceKeep);
+    e.m.failFileOp(platform::fake::FileOp::WriteNew, 5, 1);
+    e.m.failFileOp(platform::fake::FileOp::WriteNew, 5, 2);
+    e.drv.menu(e.main().m_exit);
+    EXPECT_FALSE(e.env.app->terminated());
+    ASSERT_EQ(e.boxes().size(), 1u);
+    EXPECT_EQ(e.boxes()[0].text, "File access denied");
+    EXPECT_TRUE(e.main().ExitAllowed);
+    e.drv.menu(e.main().m_exit);
+    EXPECT_TRUE(e.env.app->terminated());
+}
+
+TEST(Exit, EndOfTheWindowsSessionIsAnsweredYesWithoutTheGate) {
+    ProgramEnv e;
+    e.config[5] = "1";
+    e.startRunning();
+    ui::Message m;
+    m.msg = 0x0011; // WM_QUERYENDSESSION
+    EXPECT_TRUE(e.main().dispatchMessage(m));
+    EXPECT_EQ(m.result, 1);
+    EXPECT_TRUE(e.boxes().empty());
+}
+
+} // namespace
