@@ -400,6 +400,43 @@ TEST_F(Engine, ErrorsAreContainedPerUnitAndToldOnce) {
     EXPECT_EQ(boxTexts().size(), 2u);
 }
 
+TEST_F(Engine, OneEngineErrorBoxAtATime) {
+    e.put("profiles\\Default.rem", {"0000000", "22:30", "1", "1", "1", "bad", "0", "1111111", "r"});
+    session("11:00", "13:00", "1111111", "0", "", "");
+    auto* hb = dynamic_cast<ui::headless::HeadlessBackend*>(e.env.backend.get());
+    int nested = 0;
+    hb->onBox = [&](const ui::BoxRecord&) {
+        if (nested++) return;
+        // While the first box is open, later ticks meet another error too.
+        f().SessionLines.set(0, "worse");
+        e.advance(3000);
+        EXPECT_EQ(boxTexts().size(), 1u) << "no second box while the first is open";
+    };
+    startAndTick();
+    hb->onBox = nullptr;
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"'bad' is not a valid time", "'worse' is not a valid time"}))
+        << "told once the first box has closed";
+    e.advance(3000);
+    EXPECT_EQ(boxTexts().size(), 2u);
+}
+
+TEST_F(ReminderCase, ReminderCountFollowsTheLinesAsTheyAre) {
+    reminders({"12:00", "0", "1111111", "one"});
+    e.m.setNow(2026, 12, 14, 11, 59, 58, 500);
+    std::vector<std::string> shown;
+    e.drv.onModal("frm_reminderShow", [&](ui::Form& form) {
+        shown.push_back(static_cast<zelvanor::Tfrm_reminderShow&>(form).Memo_sub.text());
+        form.close();
+    });
+    e.start();
+    // A second record loaded later counts without any recomputing.
+    f().ReminderLines.assign({"0000000", "22:30", "1", "1", "1", "12:01", "0", "1111111", "zero", "12:00", "0",
+                              "1111111", "two"});
+    e.advance(1000);
+    EXPECT_EQ(shown, std::vector<std::string>{"two"});
+    EXPECT_EQ(f().ReminderCount(), 2);
+}
+
 TEST_F(Engine, ReminderHeaderMissingLeavesSessionsEnforced) {
     e.put("profiles\\Default.rem", {});
     session("11:00", "13:00", "1111111", "0", "notepad.exe;", "");

@@ -147,6 +147,33 @@ TEST(RunStop, MissingIconFilesDoNotStopTheSwitchHalfWay) {
     EXPECT_TRUE(e.boxes().empty());
 }
 
+TEST(RunStop, RunAsksForTheSessionsHostsEvenWhenItsOwnWriteFails) {
+    ProgramEnv e;
+    e.put("profiles\\Default.db", {"11:00", "13:00", "1111111", "0", "", "www.s.com;"});
+    e.start();
+    e.main().HostsRewritePending = false;
+    e.m.failFileOp(platform::fake::FileOp::ReplaceKeep);
+    e.m.failFileOp(platform::fake::FileOp::WriteNew, 5, 1);
+    e.advance(100); // Run
+    ASSERT_EQ(e.boxes().size(), 1u);
+    EXPECT_TRUE(e.main().HostsRewritePending);
+    e.advance(900);
+    EXPECT_EQ(e.hosts(), UserLines + block({"www.s.com"}));
+}
+
+TEST(RunStop, SessionPanelGuardIsClearedWhenShowingASessionFails) {
+    ProgramEnv e;
+    e.put("profiles\\Default.db", {"11:00", "13:00", "1111111", "0", "", "www.s.com;"});
+    e.start();
+    auto& f = e.main();
+    f.SessionLines.assign({"11:00", "13:00", "1111111"}); // cut short in memory
+    f.lb_sessionList.setItemIndex(0);
+    e.env.app->dispatch([&] { f.lb_sessionListClick(); });
+    ASSERT_EQ(e.boxes().size(), 1u);
+    EXPECT_EQ(e.boxes()[0].text, "List index out of bounds (3)");
+    EXPECT_FALSE(f.SessionLoading);
+}
+
 TEST(RunStop, StopWithAShortConfigurationFailsAndStopsNothing) {
     ProgramEnv e;
     e.startRunning();
