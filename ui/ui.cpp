@@ -585,13 +585,18 @@ void Form::place() {
 void Form::setVisible(bool v) {
     if (v == visible()) return;
     if (v) {
-        Control::setVisible(true);
+        // Visible to the show handler, on the screen only after it and the
+        // placement: a form that sizes itself when shown never appears at
+        // its old size and place first.
+        visible_ = true;
         if (!focused_ || !focused_->acceptsInput()) {
             auto stops = tabStops();
             if (!stops.empty()) stops.front()->setFocus();
         }
         if (!building_) app_.dispatch([&] { fire(onShow); });
+        if (!visible_) return; // the show handler hid it again
         place();
+        changed(Prop::Visible);
     } else {
         Control::setVisible(false);
     }
