@@ -19,25 +19,26 @@ zv_display_works() {
 
 zv_display() {
     if zv_display_works "${DISPLAY:-}"; then return 0; fi
-    local n
-    for n in $(seq 90 250); do
-        # A lock or a socket means someone has (or had) that number.
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        ZV_XVFB_PID=$!
-        local _
-        for _ in $(seq 1 100); do
-            if zv_display_works ":$n"; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            kill -0 "$ZV_XVFB_PID" 2>/dev/null || break # lost a race for the number
-            sleep 0.1
-        done
-        kill "$ZV_XVFB_PID" 2>/dev/null || true
-        wait "$ZV_XVFB_PID" 2>/dev/null || true
-        ZV_XVFB_PID=""
+    # Xvfb picks a free number itself and tells it once it listens, so
+    # suites started side by side never share a display.
+    local out n="" _
+    out=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$out" >/dev/null 2>&1 &
+    ZV_XVFB_PID=$!
+    for _ in $(seq 1 100); do
+        n=$(tr -dc '0-9' <"$out")
+        [ -n "$n" ] && break
+        kill -0 "$ZV_XVFB_PID" 2>/dev/null || break
+        sleep 0.1
     done
+    rm -f "$out"
+    if [ -n "$n" ] && zv_display_works ":$n"; then
+        export DISPLAY=":$n"
+        return 0
+    fi
+    kill "$ZV_XVFB_PID" 2>/dev/null || true
+    wait "$ZV_XVFB_PID" 2>/dev/null || true
+    ZV_XVFB_PID=""
     echo "wine.sh: cannot start Xvfb" >&2
     return 1
 }

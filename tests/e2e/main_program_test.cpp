@@ -6,10 +6,10 @@
 namespace e2e {
 namespace {
 
-class MainProgramTest : public E2ETest {
+class MainProgramTest : public E2EHostsTest {
 protected:
     void SetUp() override {
-        E2ETest::SetUp();
+        E2EHostsTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         folder_ = &install();
         ASSERT_TRUE(folder_->ok());
