@@ -1,5 +1,7 @@
 #include "main/untmain.h"
 
+#include <array>
+
 #include "dialogs/unt_checkcode.h"
 #include "main/checkcode.h"
 #include "main/datafiles.h"
@@ -30,6 +32,11 @@ void autoLabel(ui::Label& l, int left, int top, const std::string& caption) {
 void centredLabel(ui::Label& l, int left, int top, int w, int h, const std::string& caption) {
     l.setAlignment(ui::Alignment::Center);
     setAt(l, left, top, w, h, caption);
+}
+
+void dayBoxes(const std::array<ui::CheckBox*, 7>& boxes, const std::array<int, 7>& lefts, int top) {
+    static const char* const names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    for (size_t i = 0; i < 7; ++i) setAt(*boxes[i], lefts[i], top, 41, 17, names[i]);
 }
 
 // Keeps a guard flag set for the time of a fill, cleared on every way out.
@@ -84,12 +91,7 @@ Tfrmmain::Tfrmmain(ui::Application& app, Program& program) : ui::Form(app, "frmm
     btn_clear.setHint("Clear session list, all sessions will be removed");
     setAt(gb_weekDay, 135, 15, 322, 43, "Week Days");
     gb_weekDay.setHint("Select days want to RUN rules");
-    {
-        ui::CheckBox* boxes[] = {&cb_sun, &cb_Mon, &cb_Tue, &cb_wed, &cb_Thu, &cb_fri, &cb_sat};
-        const int lefts[] = {6, 50, 96, 142, 193, 236, 277};
-        const char* names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-        for (int i = 0; i < 7; ++i) setAt(*boxes[i], lefts[i], 17, 41, 17, names[i]);
-    }
+    dayBoxes(SessionDayBoxes(), {6, 50, 96, 142, 193, 236, 277}, 17);
     setAt(gb_processList, 135, 60, 154, 182, "Process List");
     autoLabel(Label1, 8, 21, "Mode:");
     setAt(rb_blockMode, 43, 20, 49, 17, "Block");
@@ -112,12 +114,7 @@ Tfrmmain::Tfrmmain(ui::Application& app, Program& program) : ui::Form(app, "frmm
     gb_wholeday.setHint("Whole Day Events have higher priority than Session events");
     setAt(fb_wholedayweekdays, 6, 15, 321, 43, "Week Days");
     fb_wholedayweekdays.setHint("Select days want to RUN rules");
-    {
-        ui::CheckBox* boxes[] = {&cb_w0, &cb_w1, &cb_w2, &cb_w3, &cb_w4, &cb_w5, &cb_w6};
-        const int lefts[] = {6, 50, 95, 140, 184, 229, 274};
-        const char* names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-        for (int i = 0; i < 7; ++i) setAt(*boxes[i], lefts[i], 18, 41, 17, names[i]);
-    }
+    dayBoxes(WholeDayBoxes(), {6, 50, 95, 140, 184, 229, 274}, 18);
     setAt(gb_wholedayProcess, 6, 59, 154, 183, "Process List");
     autoLabel(Label2, 8, 21, "Mode:");
     setAt(rb_wohledayblock, 43, 20, 49, 17, "Block");
@@ -309,8 +306,8 @@ void Tfrmmain::LoadWholedayList(const std::string& path) {
     for (auto& e : ReadSemicolonList(WholeDayLines[2])) lb_wholedayprocess.items().add(e);
     lb_wholedaydomain.items().clear();
     for (auto& e : ReadSemicolonList(WholeDayLines[3])) lb_wholedaydomain.items().add(e);
-    ui::CheckBox* boxes[] = {&cb_w0, &cb_w1, &cb_w2, &cb_w3, &cb_w4, &cb_w5, &cb_w6};
-    for (int d = 0; d < 7; ++d) boxes[d]->setChecked(DayOn(WholeDayLines[0], d + 1));
+    auto boxes = WholeDayBoxes();
+    for (int d = 0; d < 7; ++d) boxes[static_cast<size_t>(d)]->setChecked(DayOn(WholeDayLines[0], d + 1));
     if (WholeDayLines[1] == "0")
         rb_wohledayblock.setChecked(true);
     else
@@ -364,8 +361,8 @@ void Tfrmmain::lb_sessionListClick() {
     Guard guard(SessionLoading);
     int k = lb_sessionList.itemIndex();
     if (k < 0) return;
-    ui::CheckBox* boxes[] = {&cb_sun, &cb_Mon, &cb_Tue, &cb_wed, &cb_Thu, &cb_fri, &cb_sat};
-    for (int d = 0; d < 7; ++d) boxes[d]->setChecked(DayOn(SessionLines[6 * k + 2], d + 1));
+    auto boxes = SessionDayBoxes();
+    for (int d = 0; d < 7; ++d) boxes[static_cast<size_t>(d)]->setChecked(DayOn(SessionLines[6 * k + 2], d + 1));
     if (SessionLines[6 * k + 3] == "0")
         rb_blockMode.setChecked(true);
     else
@@ -378,10 +375,16 @@ void Tfrmmain::lb_sessionListClick() {
 
 void Tfrmmain::Nosession() {
     if (lb_sessionList.itemIndex() >= 0) return;
-    for (ui::CheckBox* b : {&cb_sun, &cb_Mon, &cb_Tue, &cb_wed, &cb_Thu, &cb_fri, &cb_sat}) b->setChecked(false);
+    for (ui::CheckBox* b : SessionDayBoxes()) b->setChecked(false);
     lbox_processList.items().clear();
     Lbox_domainlist.items().clear();
 }
+
+std::array<ui::CheckBox*, 7> Tfrmmain::SessionDayBoxes() {
+    return {&cb_sun, &cb_Mon, &cb_Tue, &cb_wed, &cb_Thu, &cb_fri, &cb_sat};
+}
+
+std::array<ui::CheckBox*, 7> Tfrmmain::WholeDayBoxes() { return {&cb_w0, &cb_w1, &cb_w2, &cb_w3, &cb_w4, &cb_w5, &cb_w6}; }
 
 void Tfrmmain::Checkcode(int length, std::string& code) { zelvanor::Checkcode(application().platform(), length, code); }
 

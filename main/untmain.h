@@ -1,6 +1,7 @@
 #pragma once
 // The main window: the data files' line lists and loaders, start-up and exit,
 // Run and Stop, the status display and the one-second engine.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -173,6 +174,9 @@ public:
     void gb_headClick();
     void lb_sessionListClick();
     void Nosession();
+    // The day boxes, Sunday first.
+    std::array<ui::CheckBox*, 7> SessionDayBoxes();
+    std::array<ui::CheckBox*, 7> WholeDayBoxes();
 
     // --- engine
     void timer_tofocusonTimer();

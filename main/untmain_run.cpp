@@ -20,11 +20,16 @@ int secondOfNow(platform::Platform& p) {
 } // namespace
 
 std::vector<ui::Control*> Tfrmmain::RunLockControls() {
-    return {&btn_sessionAdd, &btn_sessionDel, &btn_edit, &btn_clear, &btn_processAdd, &btn_processDel,
-            &btn_domainAdd, &btn_domainDel, &gb_weekDay, &cb_sun, &cb_Mon, &cb_Tue, &cb_wed, &cb_Thu,
-            &cb_fri, &cb_sat, &rb_blockMode, &rb_dedicatedMode,
-            &btn_wholedayprocessAdd, &btn_wholedayprocessDel, &btn_wholedaydomainAdd, &btn_wholedaydomainDel,
-            &cb_w0, &cb_w1, &cb_w2, &cb_w3, &cb_w4, &cb_w5, &cb_w6, &rb_wohledayblock, &rb_wholedayFocus};
+    std::vector<ui::Control*> lock{&btn_sessionAdd, &btn_sessionDel, &btn_edit,      &btn_clear,
+                                   &btn_processAdd, &btn_processDel, &btn_domainAdd, &btn_domainDel,
+                                   &gb_weekDay};
+    for (auto* b : SessionDayBoxes()) lock.push_back(b);
+    lock.insert(lock.end(), {&rb_blockMode, &rb_dedicatedMode, &btn_wholedayprocessAdd, &btn_wholedayprocessDel,
+                             &btn_wholedaydomainAdd, &btn_wholedaydomainDel});
+    for (auto* b : WholeDayBoxes()) lock.push_back(b);
+    lock.push_back(&rb_wohledayblock);
+    lock.push_back(&rb_wholedayFocus);
+    return lock;
 }
 
 void Tfrmmain::m_runClick() {

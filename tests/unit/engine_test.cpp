@@ -12,12 +12,8 @@ using zvtest::ProgramEnv;
 namespace win = platform::win;
 using platform::WindowHandle;
 
-std::string block(const std::vector<std::string>& hosts) {
-    std::string b = "# Zelvanor block begin\r\n127.0.0.1       localhost\r\n";
-    for (auto& h : hosts) b += "127.0.0.1       " + h + "\r\n";
-    return b + "# Zelvanor block end\r\n";
-}
-const std::string UserLines = "# user line\r\n127.0.0.1 localhost\r\n";
+using zvtest::block;
+using zvtest::UserLines;
 
 struct Engine : ::testing::Test {
     ProgramEnv e;

@@ -17,6 +17,15 @@ inline std::string crlf(const std::vector<std::string>& lines) {
     return s;
 }
 
+// The program's block in the hosts file with these host names.
+inline std::string block(const std::vector<std::string>& hosts) {
+    std::string b = "# Zelvanor block begin\r\n127.0.0.1       localhost\r\n";
+    for (auto& h : hosts) b += "127.0.0.1       " + h + "\r\n";
+    return b + "# Zelvanor block end\r\n";
+}
+// The user's own lines of the hosts file a fresh environment starts with.
+inline const std::string UserLines = "# user line\r\n127.0.0.1 localhost\r\n";
+
 struct ProgramEnv {
     UiEnv env{BackendKind::Headless};
     platform::fake::FakeMachine& m = *env.machine;
@@ -38,7 +47,7 @@ struct ProgramEnv {
         m.putFile(dir + "sound\\shutd.wav", "RIFF");
         m.putFile(dir + "icon\\t64.ico", "ico");
         m.putFile(dir + "icon\\t64b.ico", "ico");
-        m.putFile(hostsPath, "# user line\r\n127.0.0.1 localhost\r\n");
+        m.putFile(hostsPath, UserLines);
     }
 
     void put(const std::string& rel, const std::vector<std::string>& lines) { m.putFile(dir + rel, crlf(lines)); }

@@ -11,13 +11,8 @@ namespace {
 using zvtest::ProgramEnv;
 namespace win = platform::win;
 
-const std::string Localhost = "127.0.0.1       localhost\r\n";
-std::string block(const std::vector<std::string>& hosts) {
-    std::string b = "# Zelvanor block begin\r\n" + Localhost;
-    for (auto& h : hosts) b += "127.0.0.1       " + h + "\r\n";
-    return b + "# Zelvanor block end\r\n";
-}
-const std::string UserLines = "# user line\r\n127.0.0.1 localhost\r\n";
+using zvtest::block;
+using zvtest::UserLines;
 
 TEST(StartUp, FreshInstallationComesUpRunning) {
     ProgramEnv e;
