@@ -14,6 +14,17 @@
 namespace platform::win32 {
 namespace {
 
+// True when the adjustment assigned the privilege: AdjustTokenPrivileges
+// also succeeds when it was not granted, and only the last error tells.
+bool SetPrivilege(HANDLE token, const char* name, bool enable) {
+    TOKEN_PRIVILEGES tp = {};
+    tp.PrivilegeCount = 1;
+    tp.Privileges[0].Attributes = enable ? SE_PRIVILEGE_ENABLED : 0;
+    if (!LookupPrivilegeValueA(nullptr, name, &tp.Privileges[0].Luid)) return false;
+    AdjustTokenPrivileges(token, FALSE, &tp, sizeof tp, nullptr, nullptr);
+    return GetLastError() == ERROR_SUCCESS;
+}
+
 HWND hwnd(WindowHandle h) { return reinterpret_cast<HWND>(h); }
 WindowHandle handle(HWND h) { return reinterpret_cast<WindowHandle>(h); }
 
@@ -120,16 +131,7 @@ public:
     bool enableDebugPrivilege() override {
         HANDLE token = nullptr;
         if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES, &token)) return false;
-        TOKEN_PRIVILEGES tp = {};
-        tp.PrivilegeCount = 1;
-        tp.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-        bool ok = false;
-        if (LookupPrivilegeValueA(nullptr, "SeDebugPrivilege", &tp.Privileges[0].Luid)) {
-            // AdjustTokenPrivileges succeeds even when the privilege was not
-            // granted; only the last error tells.
-            AdjustTokenPrivileges(token, FALSE, &tp, sizeof tp, nullptr, nullptr);
-            ok = GetLastError() == ERROR_SUCCESS;
-        }
+        bool ok = SetPrivilege(token, "SeDebugPrivilege", true);
         CloseHandle(token);
         return ok;
     }
