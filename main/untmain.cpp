@@ -233,7 +233,7 @@ void Tfrmmain::m_exitClick() {
 void Tfrmmain::FormClose(ui::CloseAction& action) {
     if (Exiting) return;
     if (ExitAllowed) {
-        WriteHostsBlock(application().platform(), {});
+        WriteHosts({});
         // From here on nothing may write the hosts file again: handlers that
         // resume after a modal window see the flag and return.
         Exiting = true;
@@ -275,11 +275,19 @@ void Tfrmmain::LoadConfiglist(const std::string& path) {
 }
 
 void Tfrmmain::LoadConfig() {
-    // The options dialog's controls join here with that dialog.
+    // The options dialog's controls take these lines once that dialog is
+    // built; the lines are read and converted in their order all the same,
+    // so a bad line stops here as it will then.
+    for (int i = 1; i <= 6; ++i) (void)ConfigLines[i];
+    (void)ui::StrToInt(ConfigLines[7]);
+    (void)ConfigLines[8];
     bool wide = IsOn(ConfigLines[9]);
     gb_wholeday.setVisible(wide);
     gb_note.setVisible(wide);
     setClientWidth(wide ? WideClientWidth : NarrowClientWidth);
+    (void)ConfigLines[10];
+    (void)ConfigLines[12];
+    (void)ui::StrToInt(ConfigLines[13]);
 }
 
 void Tfrmmain::LoadprofileList(const std::string& path) {
@@ -342,12 +350,17 @@ void Tfrmmain::SaveConfig() { RewriteDataFile(application().platform(), ExeFolde
 
 std::vector<std::string> Tfrmmain::WholeDayDomains() const { return lb_wholedaydomain.items().lines(); }
 
+void Tfrmmain::WriteHosts(const std::vector<std::string>& hosts) {
+    WriteHostsBlock(application().platform(), hosts);
+    ++HostsWrites;
+}
+
 void Tfrmmain::ApplyWholeDayHosts() {
     int today = ui::DayOfWeek(application().platform().now());
     if (DayOn(WholeDayLines[0], today))
-        WriteHostsBlock(application().platform(), WholeDayDomains());
+        WriteHosts(WholeDayDomains());
     else
-        WriteHostsBlock(application().platform(), {});
+        WriteHosts({});
 }
 
 // --- session panel

@@ -158,6 +158,9 @@ public:
 
     // --- hosts
     void ApplyWholeDayHosts();
+    // Every hosts write of the program goes through here; counts the writes.
+    void WriteHosts(const std::vector<std::string>& hosts);
+    unsigned HostsWrites = 0;
 
     // --- Run, Stop, status
     void m_runClick();

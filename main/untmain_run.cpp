@@ -34,6 +34,8 @@ std::vector<ui::Control*> Tfrmmain::RunLockControls() {
 
 void Tfrmmain::m_runClick() {
     if (Exiting) return;
+    // Nothing that fell due while the engine was off fires now.
+    LastWindowEnd.reset();
     timer_tofocuson.setEnabled(true);
     Running(true);
     m_run.setEnabled(false);
@@ -54,11 +56,12 @@ void Tfrmmain::M_stopClick() {
     }
     StopCodePassed = false;
     timer_tofocuson.setEnabled(false);
+    LastWindowEnd.reset();
     Running(false);
     m_run.setEnabled(true);
     M_stop.setEnabled(false);
     M_pause.setEnabled(false);
-    WriteHostsBlock(application().platform(), {});
+    WriteHosts({});
 }
 
 void Tfrmmain::M_pauseClick() {

@@ -23,7 +23,9 @@ constexpr unsigned NIF_MESSAGE = 1;
 constexpr unsigned NIF_ICON = 2;
 constexpr unsigned NIF_TIP = 4;
 
+constexpr unsigned FILE_ATTRIBUTE_READONLY = 0x1;
 constexpr unsigned FILE_ATTRIBUTE_HIDDEN = 0x2;
+constexpr unsigned FILE_ATTRIBUTE_SYSTEM = 0x4;
 
 constexpr unsigned long ERROR_FILE_NOT_FOUND = 2;
 constexpr unsigned long ERROR_PATH_NOT_FOUND = 3;

@@ -89,7 +89,9 @@ std::string StringList::text() const {
 void StringList::loadFromFile(platform::Platform& p, const std::string& path) { setText(p.readFile(path)); }
 
 void StringList::saveToFile(platform::Platform& p, const std::string& path) const {
-    platform::writeFileAtomic(p, path, text());
+    // The temporary file lies in the program folder, where no data file of
+    // another name can be hit by it.
+    platform::writeFileAtomic(p, path, text(), platform::exeFolder(p));
 }
 
 // --- conversions

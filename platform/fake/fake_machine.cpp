@@ -174,6 +174,7 @@ bool FakeMachine::processAlive(ProcessId pid) const {
 }
 
 std::optional<std::vector<ProcessEntry>> FakeMachine::processSnapshot() {
+    ++snapshotCalls;
     if (snapshotFails) return std::nullopt;
     std::vector<ProcessEntry> out;
     for (const auto& p : processes_) out.push_back({p.pid, p.exeFile});
@@ -372,8 +373,11 @@ void FakeMachine::writeNewFile(const std::string& path, const std::string& bytes
     unsigned long code = 0;
     const bool fails = failing(FileOp::WriteNew, code);
     if (!folderExists(folderOf(path))) throw InOutError(ioErrorText(win::ERROR_PATH_NOT_FOUND));
-    // Creating over an existing file keeps its name and attributes.
+    // Creating over an existing file keeps its name and attributes; a
+    // read-only one refuses, as on the real system.
     auto it = files_.find(key(path));
+    if (it != files_.end() && (it->second.second.attributes & win::FILE_ATTRIBUTE_READONLY))
+        throw InOutError(ioErrorText(win::ERROR_ACCESS_DENIED));
     if (it == files_.end()) it = files_.emplace(key(path), std::make_pair(path, FakeFile())).first;
     it->second.second.bytes = fails ? bytes.substr(0, bytes.size() / 2) : bytes;
     if (fails) throw InOutError(ioErrorText(code));

@@ -93,6 +93,7 @@ public:
     ProcessId ownPid() const { return ownPid_; }
     std::string ownExePath = "C:\\Zelvanor\\Zelvanor.exe";
     bool snapshotFails = false;
+    int snapshotCalls = 0;
     std::vector<ProcessId> terminated; // in call order
 
     // Messages posted to windows of the own process are handed to this

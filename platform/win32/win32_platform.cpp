@@ -309,7 +309,15 @@ public:
     }
 
     void writeNewFile(const std::string& path, const std::string& bytes) override {
-        File f(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        // Truncating a hidden or system file is refused unless the create
+        // asks for those attributes too; it keeps them that way.
+        DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+        DWORD existing = GetFileAttributesA(path.c_str());
+        if (existing != INVALID_FILE_ATTRIBUTES && !(existing & FILE_ATTRIBUTE_DIRECTORY)) {
+            DWORD keep = existing & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+            if (keep) attributes = keep;
+        }
+        File f(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes, nullptr));
         if (f.get() == INVALID_HANDLE_VALUE) throwLastIoError();
         std::size_t done = 0;
         while (done < bytes.size()) {

@@ -72,10 +72,11 @@ TEST_F(EngineTest, FocusSessionSparesTheListedProgramAndClosesTheOthers) {
     ASSERT_TRUE(mineWindow);
 
     Proc* program = nullptr;
-    ASSERT_TRUE(startProgram(folder, at("10:00:00"), &program));
+    HWND main = startProgram(folder, at("10:00:00"), &program);
+    ASSERT_TRUE(main);
     EXPECT_TRUE(notepad->waitExit(3000)) << "notepad was not closed";
-    // Both were handled in the same tick; give the spared one time to go wrongly.
-    Sleep(SettleMs);
+    // Both were handled in the same tick; give the spared one ticks to go wrongly.
+    EXPECT_TRUE(waitEngineTicks(main));
     EXPECT_TRUE(mine->running()) << "the listed program was closed";
     EXPECT_TRUE(IsWindow(mineWindow) && isVisible(mineWindow) && !IsIconic(mineWindow));
     EXPECT_TRUE(program->running());
@@ -88,9 +89,10 @@ TEST_F(EngineTest, MinimisesInsteadOfClosingWhenConfigured) {
     HWND window = startWineProgram("notepad.exe", Notepad, &notepad);
     ASSERT_TRUE(window);
 
-    ASSERT_TRUE(startProgram(folder, at("10:00:00")));
+    HWND main = startProgram(folder, at("10:00:00"));
+    ASSERT_TRUE(main);
     EXPECT_TRUE(waitFor([&] { return IsIconic(window) != 0; }, 3000)) << "notepad was not minimised";
-    Sleep(SettleMs);
+    EXPECT_TRUE(waitEngineTicks(main));
     EXPECT_TRUE(notepad->running()) << "notepad was closed";
     EXPECT_TRUE(IsWindow(window) && IsIconic(window));
 }
@@ -116,7 +118,7 @@ TEST_F(EngineTest, StopReducesTheBlockAndRunBringsTheSessionBack) {
     // Stopped, the engine leaves a listed program alone.
     Proc* notepad = nullptr;
     ASSERT_TRUE(startWineProgram("notepad.exe", Notepad, &notepad));
-    Sleep(SettleMs);
+    Sleep(SettleMs); // stopped, the clock label stands still: only time can tell
     EXPECT_TRUE(notepad->running()) << "closed while stopped";
     EXPECT_EQ(hosts(), stopped);
 
@@ -149,7 +151,7 @@ TEST_F(EngineTest, EndsTheTaskManagerEveryTickOnlyWhenConfigured) {
         } else {
             // The kill comes before the session display in a tick.
             ASSERT_TRUE(waitSessionShown(main, "No session"));
-            Sleep(SettleMs);
+            EXPECT_TRUE(waitEngineTicks(main));
             EXPECT_TRUE(before->running());
         }
         program->kill();

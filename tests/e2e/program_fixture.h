@@ -193,6 +193,17 @@ protected:
         return h ? textOf(h) : std::string("<no " + name + ">");
     }
 
+    // Waits until the engine has ticked n more times (its clock label changed
+    // n times), so "nothing happened" is checked over whole ticks.
+    static bool waitEngineTicks(HWND main, int n = 2) {
+        std::string last = controlText(main, "lb_clock");
+        for (int i = 0; i < n; ++i) {
+            if (!waitFor([&] { return controlText(main, "lb_clock") != last; }, 5000)) return false;
+            last = controlText(main, "lb_clock");
+        }
+        return true;
+    }
+
     // The engine has ticked with the session shown as active.
     static bool waitSessionShown(HWND main, const std::string& session = "09:00-11:00") {
         return waitFor([&] { return controlText(main, "lb_current") == session; });

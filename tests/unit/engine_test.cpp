@@ -98,6 +98,16 @@ TEST_F(Engine, ProgramOfAWindowComesFromItsOwnHandle) {
     EXPECT_EQ(requests(longTitle).size(), 1u);
 }
 
+TEST_F(Engine, OneProcessSnapshotServesAWholeWalk) {
+    e.put("profiles\\Default", {"0100000", "0", "game.exe;", ""}); // whole-day Block: one walk
+    session("11:00", "13:00", "1111111", "0", "notepad.exe;", "");  // an active session: another
+    for (int i = 0; i < 20; ++i) window("W" + std::to_string(i), "p" + std::to_string(i) + ".exe");
+    startAndTick();
+    e.m.snapshotCalls = 0;
+    e.advance(1000);
+    EXPECT_EQ(e.m.snapshotCalls, 2);
+}
+
 TEST_F(Engine, FocusModeSparesListedAndSystemPrograms) {
     e.put("profiles\\Default", {"0100000", "1", "wdfocus.exe;", ""}); // whole-day Focus on Monday
     session("11:00", "13:00", "1111111", "1", "allowed.exe;", "");
@@ -189,6 +199,68 @@ TEST_F(Engine, HostsWritesAtSessionStartAndEnd) {
     EXPECT_EQ(e.hosts(), UserLines) << "no write in the middle";
     e.advance(58000); // 12:01:00 - the end
     EXPECT_EQ(e.hosts(), UserLines + block({"www.wd.com"})) << "whole-day hosts stay after the end";
+}
+
+TEST_F(Engine, PendingRewriteAtTheLastTickOfASessionEndsWithTheEndWrite) {
+    e.put("profiles\\Default", {"0000000", "0", "", "www.wd.com;"});
+    session("11:00", "12:00", "1111111", "0", "", "www.s.com;");
+    e.m.setNow(2026, 12, 14, 11, 59, 58, 500);
+    e.startRunning(); // Run asks for the rewrite; the first tick holds the end
+    e.advance(900);
+    EXPECT_EQ(e.hosts(), UserLines + block({"www.wd.com"}));
+}
+
+TEST_F(Engine, LateEndWriteGivesWayToALaterWrite) {
+    e.config[12] = "1";
+    e.put("profiles\\Default", {"0000000", "0", "", "www.wd.com;"});
+    session("09:00", "11:00", "1111111", "0", "", "www.a.com;");
+    session("11:00", "12:00", "1111111", "0", "", "www.b.com;");
+    e.m.setNow(2026, 12, 14, 10, 59, 57, 500);
+    e.startRunning();
+    e.advance(900); // 10:59:58.5, the pending rewrite for the first session
+    ASSERT_EQ(e.hosts(), UserLines + block({"www.a.com", "www.wd.com"}));
+    auto* hb = dynamic_cast<ui::headless::HeadlessBackend*>(e.env.backend.get());
+    hb->onBox = [&](const ui::BoxRecord&) {
+        hb->onBox = nullptr;
+        e.advance(5000); // the second session starts while the end warning is read
+    };
+    e.advance(1000); // 10:59:59.5 holds the first session's end
+    EXPECT_EQ(boxTexts().size(), 1u);
+    EXPECT_EQ(e.hosts(), UserLines + block({"www.b.com", "www.wd.com"}));
+}
+
+TEST_F(Engine, SessionThatIsNeverActiveWritesNoEnd) {
+    session("10:00", "13:00", "1111111", "0", "", "www.a.com;");
+    session("13:00", "11:00", "1111111", "0", "", "www.never.com;");
+    e.m.setNow(2026, 12, 14, 10, 59, 57, 500);
+    e.startRunning();
+    e.advance(900);
+    ASSERT_EQ(e.hosts(), UserLines + block({"www.a.com"}));
+    e.advance(4000); // past 11:00
+    EXPECT_EQ(e.hosts(), UserLines + block({"www.a.com"}));
+}
+
+TEST_F(Engine, EventsOfALongGapOrOfAStopDoNotFireLater) {
+    std::vector<std::string> rem{"0000000", "22:30", "1", "1", "1", "12:00", "0", "1111111", "noon"};
+    e.put("profiles\\Default.rem", rem);
+    int shown = 0;
+    e.drv.onModal("frm_reminderShow", [&](ui::Form& form) {
+        ++shown;
+        form.close();
+    });
+    e.m.setNow(2026, 12, 14, 11, 59, 57, 0);
+    e.startRunning();
+    e.advance(2000); // ticks at :58 and :59; the last window ends at 12:00:00.000
+    e.drv.menu(f().M_stop);
+    e.advance(1300); // 12:00:00.3, stopped
+    e.drv.menu(f().m_run);
+    e.advance(1000);
+    EXPECT_EQ(shown, 0) << "due while stopped";
+    // A tick held back for minutes starts its window anew.
+    f().ReminderLines.set(5, "12:05");
+    e.m.advanceMs(10 * 60000);
+    e.advance(1000);
+    EXPECT_EQ(shown, 0) << "due during the gap";
 }
 
 TEST_F(Engine, FailedPendingWriteIsTriedAgain) {

@@ -165,6 +165,19 @@ TEST(StartUp, MissingOrShortDataFilesGiveTheListErrorAndTheProgramStaysUp) {
     }
 }
 
+TEST(StartUp, StartUpTimerConvertsTheConfigurationsNumbers) {
+    for (auto [line, text] : {std::pair<int, std::string>{7, "abc"}, {13, "x"}}) {
+        ProgramEnv e;
+        e.config[static_cast<size_t>(line)] = text;
+        e.start();
+        EXPECT_TRUE(e.boxes().empty());
+        e.advance(100);
+        ASSERT_EQ(e.boxes().size(), 1u) << line;
+        EXPECT_EQ(e.boxes()[0].text, "'" + text + "' is not a valid integer value");
+        EXPECT_FALSE(e.main().m_run.enabled()) << "Run came first";
+    }
+}
+
 TEST(StartUp, DefaultSoundsStandInForMissingOnes) {
     ProgramEnv e;
     e.put("sound.db", {"C:\\gone.wav"});
