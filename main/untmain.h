@@ -214,6 +214,7 @@ private:
 
     Program& program_;
     std::set<std::string> reportedErrors_;
+    platform::IconHandle statusIcon_ = 0;
     bool engineBoxOpen_ = false;
 };
 

@@ -81,8 +81,12 @@ void Tfrmmain::Running(bool on) {
     try {
         auto& p = application().platform();
         auto icon = p.loadIconFile(ExeFolder() + (on ? "icon\\t64.ico" : "icon\\t64b.ico"));
+        auto old = statusIcon_;
         application().setIcon(icon);
         setIcon(icon);
+        statusIcon_ = icon;
+        // Every switch loads its icon anew; the one it replaces goes.
+        if (old && old != icon) p.destroyIcon(old);
     } catch (const ui::Error&) {
     }
     for (auto* c : RunLockControls()) c->setEnabled(!on);

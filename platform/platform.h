@@ -114,6 +114,7 @@ public:
     virtual std::uint32_t processId() = 0; // own process, for unique temporary names
     // Loads a .ico file; raises ImageError.
     virtual IconHandle loadIconFile(const std::string& path) = 0;
+    virtual void destroyIcon(IconHandle h) = 0;
 
     // --- sound (MCI): a device per open file; the device is chosen by the system
     virtual int soundOpen(const std::string& path) = 0; // raises DeviceError

@@ -190,6 +190,7 @@ public:
     bool setFileAttributes(const std::string& path, std::uint32_t attributes) override;
     std::uint32_t processId() override { return ownPid_; }
     IconHandle loadIconFile(const std::string& path) override;
+    void destroyIcon(IconHandle h) override { icons.erase(h); }
     int soundOpen(const std::string& path) override;
     void soundPlay(int device) override;
     void soundSeekStart(int device) override;

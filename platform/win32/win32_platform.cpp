@@ -376,6 +376,8 @@ public:
         return reinterpret_cast<IconHandle>(icon);
     }
 
+    void destroyIcon(IconHandle h) override { DestroyIcon(reinterpret_cast<HICON>(h)); }
+
     // --- sound (MCI)
 
     int soundOpen(const std::string& path) override {

@@ -50,6 +50,7 @@ TEST(RunStop, StateTableAndTheHostsAtEachSwitch) {
     EXPECT_EQ(e.hosts(), UserLines + block({})) << "no tick while stopped";
     e.drv.menu(e.main().m_run);
     expectState(e, State::Running, "after Run");
+    EXPECT_EQ(e.m.icons.size(), 1u) << "the icons replaced were released";
     EXPECT_EQ(e.hosts(), UserLines + block({"www.wd.com"})) << "Run writes the whole-day hosts";
     EXPECT_TRUE(e.main().HostsRewritePending);
     e.advance(1000);
