@@ -333,13 +333,20 @@ Proc::Proc(const std::string& exe, const std::string& dir, const std::string& ar
     std::string cmd = "\"" + exe + "\"";
     if (!args.empty()) cmd += " " + args;
     PROCESS_INFORMATION pi;
-    if (createProcess(exe.c_str(), cmd, dir, pi)) {
-        CloseHandle(pi.hThread);
-        process_ = pi.hProcess;
-        pid_ = pi.dwProcessId;
-        return;
+    // Wine now and then refuses a start with an internal error while it is
+    // busy; the same start a moment later goes through.
+    constexpr DWORD InternalError = 1359; // ERROR_INTERNAL_ERROR
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (createProcess(exe.c_str(), cmd, dir, pi)) {
+            CloseHandle(pi.hThread);
+            process_ = pi.hProcess;
+            pid_ = pi.dwProcessId;
+            return;
+        }
+        startError_ = GetLastError();
+        if (startError_ != InternalError) break;
+        Sleep(200);
     }
-    startError_ = GetLastError();
     constexpr DWORD ElevationRequired = 740; // ERROR_ELEVATION_REQUIRED, missing from some headers
     if (startError_ != ElevationRequired) return;
     // A program that asks for administrator rights starts only through the shell.
