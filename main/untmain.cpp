@@ -267,8 +267,12 @@ void Tfrmmain::LoadConfiglist(const std::string& path) {
     if (!p.fileExists(path)) return;
     ConfigLines.loadFromFile(p, path);
     lb_profile.setCaption(ConfigLines[0]);
-    bool wide = IsOn(ConfigLines[9]);
+    ApplyWholeDayPanel();
+}
+
+void Tfrmmain::ApplyWholeDayPanel() {
     // The whole-day panel's menu item joins with the full menu.
+    bool wide = IsOn(ConfigLines[9]);
     gb_wholeday.setVisible(wide);
     gb_note.setVisible(wide);
     setClientWidth(wide ? WideClientWidth : NarrowClientWidth);
@@ -281,10 +285,7 @@ void Tfrmmain::LoadConfig() {
     for (int i = 1; i <= 6; ++i) (void)ConfigLines[i];
     (void)ui::StrToInt(ConfigLines[7]);
     (void)ConfigLines[8];
-    bool wide = IsOn(ConfigLines[9]);
-    gb_wholeday.setVisible(wide);
-    gb_note.setVisible(wide);
-    setClientWidth(wide ? WideClientWidth : NarrowClientWidth);
+    ApplyWholeDayPanel();
     (void)ConfigLines[10];
     (void)ConfigLines[12];
     (void)ui::StrToInt(ConfigLines[13]);

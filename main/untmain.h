@@ -140,6 +140,8 @@ public:
     // --- data files
     void LoadConfiglist(const std::string& path);
     void LoadConfig();
+    // Configuration line 9: the whole-day panel and the window's width.
+    void ApplyWholeDayPanel();
     void LoadprofileList(const std::string& path);
     void LoadSessionList(const std::string& path);
     void LoadWholedayList(const std::string& path);
