@@ -1,6 +1,12 @@
 #include "main/program.h"
 
+#include "dialogs/unt_addprocess.h"
 #include "dialogs/unt_checkcode.h"
+#include "dialogs/unt_domainadd.h"
+#include "dialogs/unt_sessionAdd.h"
+#include "dialogs/unt_wholeDayDomainAdd.h"
+#include "dialogs/unt_wholedayAddprocess.h"
+#include "main/untAbout.h"
 #include "main/untmain.h"
 #include "reminders/unt_reminderShow.h"
 #include "reminders/unt_shutdown.h"
@@ -10,7 +16,13 @@ namespace zelvanor {
 Program::Program(ui::Application& a) : app(a) {
     app.setTitle("Zelvanor");
     frmmain = app.createForm<Tfrmmain>(app, *this);
+    frmAbout = app.createForm<TfrmAbout>(app, *this);
+    frm_AddProcess = app.createForm<Tfrm_AddProcess>(app, *this);
+    frm_sessionAdd = app.createForm<Tfrm_sessionAdd>(app, *this);
+    frm_WholeDayDomainAdd = app.createForm<Tfrm_WholeDayDomainAdd>(app, *this);
     frm_checkcode = app.createForm<Tfrm_checkcode>(app, *this);
+    frm_WholedayAddProcess = app.createForm<Tfrm_WholedayAddProcess>(app, *this);
+    frm_domainAdd = app.createForm<Tfrm_domainAdd>(app, *this);
     frm_reminderShow = app.createForm<Tfrm_reminderShow>(app, *this);
     frm_shutdown = app.createForm<Tfrm_shutdown>(app, *this);
 }

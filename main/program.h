@@ -8,7 +8,13 @@
 namespace zelvanor {
 
 class Tfrmmain;
+class TfrmAbout;
+class Tfrm_AddProcess;
+class Tfrm_sessionAdd;
+class Tfrm_WholeDayDomainAdd;
 class Tfrm_checkcode;
+class Tfrm_WholedayAddProcess;
+class Tfrm_domainAdd;
 class Tfrm_reminderShow;
 class Tfrm_shutdown;
 
@@ -20,7 +26,13 @@ public:
 
     ui::Application& app;
     std::unique_ptr<Tfrmmain> frmmain;
+    std::unique_ptr<TfrmAbout> frmAbout;
+    std::unique_ptr<Tfrm_AddProcess> frm_AddProcess;
+    std::unique_ptr<Tfrm_sessionAdd> frm_sessionAdd;
+    std::unique_ptr<Tfrm_WholeDayDomainAdd> frm_WholeDayDomainAdd;
     std::unique_ptr<Tfrm_checkcode> frm_checkcode;
+    std::unique_ptr<Tfrm_WholedayAddProcess> frm_WholedayAddProcess;
+    std::unique_ptr<Tfrm_domainAdd> frm_domainAdd;
     std::unique_ptr<Tfrm_reminderShow> frm_reminderShow;
     std::unique_ptr<Tfrm_shutdown> frm_shutdown;
 };

@@ -5,9 +5,11 @@
 #include "dialogs/unt_checkcode.h"
 #include "main/checkcode.h"
 #include "main/datafiles.h"
+#include "main/flagguard.h"
 #include "main/hostsfile.h"
 #include "main/program.h"
 #include "main/rules.h"
+#include "main/settings.h"
 #include "main/untRegistry.h"
 #include "main/UntProcessKiller.h"
 #include "platform/winconst.h"
@@ -38,13 +40,6 @@ void dayBoxes(const std::array<ui::CheckBox*, 7>& boxes, const std::array<int, 7
     static const char* const names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     for (size_t i = 0; i < 7; ++i) setAt(*boxes[i], lefts[i], top, 41, 17, names[i]);
 }
-
-// Keeps a guard flag set for the time of a fill, cleared on every way out.
-struct Guard {
-    bool& flag;
-    explicit Guard(bool& f) : flag(f) { flag = true; }
-    ~Guard() { flag = false; }
-};
 
 } // namespace
 
@@ -105,7 +100,7 @@ Tfrmmain::Tfrmmain(ui::Application& app, Program& program) : ui::Form(app, "frmm
     setAt(btn_processDel, 76, 150, 69, 25, "Del");
     setAt(gb_blockedDomain, 293, 60, 164, 182, "Blocked Website List");
     setAt(Lbox_domainlist, 8, 15, 147, 130);
-    Lbox_domainlist.items().add("www.example.com");
+    Lbox_domainlist.items().add(settings::SampleHost);
     setAt(btn_domainAdd, 8, 151, 73, 25, "Add");
     setAt(btn_domainDel, 82, 151, 73, 25, "Del");
 
@@ -128,7 +123,7 @@ Tfrmmain::Tfrmmain(ui::Application& app, Program& program) : ui::Form(app, "frmm
     setAt(btn_wholedayprocessDel, 76, 151, 69, 25, "Del");
     setAt(fb_wholedaydomain, 164, 59, 163, 183, "Blocked Website List");
     setAt(lb_wholedaydomain, 8, 16, 147, 127);
-    lb_wholedaydomain.items().add("www.example.com");
+    lb_wholedaydomain.items().add(settings::SampleHost);
     setAt(btn_wholedaydomainAdd, 8, 151, 73, 25, "Add");
     setAt(btn_wholedaydomainDel, 82, 151, 73, 25, "Del");
 
@@ -152,7 +147,48 @@ Tfrmmain::Tfrmmain(ui::Application& app, Program& program) : ui::Form(app, "frmm
     for (ui::Control* c : {static_cast<ui::Control*>(&gbox_status), static_cast<ui::Control*>(&lb_running),
                            static_cast<ui::Control*>(&gb_head), static_cast<ui::Control*>(&lb_current)})
         c->onClick = [this] { gb_headClick(); };
+    gb_profile.onClick = [this] { gb_profileClick(); };
+    lb_profile.onClick = [this] { lb_profileClick(); };
+
+    M_showprofiles.onClick = [this] { M_showprofilesClick(); };
+    M_reminder.onClick = [this] { M_reminderClick(); };
+    M_shutdown.onClick = [this] { M_shutdownClick(); };
+    M_showoptions.onClick = [this] { M_showoptionsClick(); };
+    M_wholedayevents.onClick = [this] { M_wholedayeventsClick(); };
+    Content1.onClick = [this] { Content1Click(); };
+    Onlinehelp1.onClick = [this] { Onlinehelp1Click(); };
+    M_update.onClick = [this] { M_updateClick(); };
+    About2.onClick = [this] { About2Click(); };
+    RestoreWindow1.onClick = [this] { RestoreWindow1Click(); };
+    pop_close.onClick = [this] { pop_closeClick(); };
+
     lb_sessionList.onClick = [this] { lb_sessionListClick(); };
+    lb_sessionList.onDblClick = [this] { lb_sessionListDblClick(); };
+    btn_sessionAdd.onClick = [this] { btn_sessionAddClick(); };
+    btn_sessionDel.onClick = [this] { btn_sessionDelClick(); };
+    btn_edit.onClick = [this] { btn_editClick(); };
+    btn_clear.onClick = [this] { btn_clearClick(); };
+    cb_sun.onClick = [this] { cb_sunClick(); };
+    cb_Mon.onClick = [this] { cb_MonClick(); };
+    cb_Tue.onClick = [this] { cb_TueClick(); };
+    cb_wed.onClick = [this] { cb_wedClick(); };
+    cb_Thu.onClick = [this] { cb_ThuClick(); };
+    cb_fri.onClick = [this] { cb_friClick(); };
+    cb_sat.onClick = [this] { cb_satClick(); };
+    rb_blockMode.onClick = [this] { rb_blockModeClick(); };
+    rb_dedicatedMode.onClick = [this] { rb_dedicatedModeClick(); };
+    btn_processAdd.onClick = [this] { btn_processAddClick(); };
+    btn_processDel.onClick = [this] { btn_processDelClick(); };
+    btn_domainAdd.onClick = [this] { btn_domainAddClick(); };
+    btn_domainDel.onClick = [this] { btn_domainDelClick(); };
+
+    for (ui::CheckBox* b : WholeDayBoxes()) b->onClick = [this] { cb_w0Click(); };
+    rb_wohledayblock.onClick = [this] { rb_wohledayblockClick(); };
+    rb_wholedayFocus.onClick = [this] { rb_wholedayFocusClick(); };
+    btn_wholedayprocessAdd.onClick = [this] { btn_wholedayprocessAddClick(); };
+    btn_wholedayprocessDel.onClick = [this] { btn_wholedayprocessDelClick(); };
+    btn_wholedaydomainAdd.onClick = [this] { btn_wholedaydomainAddClick(); };
+    btn_wholedaydomainDel.onClick = [this] { btn_wholedaydomainDelClick(); };
 
     // Windows is ending the session: no gate, no questions.
     onMessage(WM_QUERYENDSESSION, [](ui::Message& m) { m.result = 1; });
@@ -271,8 +307,8 @@ void Tfrmmain::LoadConfiglist(const std::string& path) {
 }
 
 void Tfrmmain::ApplyWholeDayPanel() {
-    // The whole-day panel's menu item joins with the full menu.
     bool wide = IsOn(ConfigLines[9]);
+    M_wholedayevents.setChecked(wide);
     gb_wholeday.setVisible(wide);
     gb_note.setVisible(wide);
     setClientWidth(wide ? WideClientWidth : NarrowClientWidth);
@@ -307,7 +343,7 @@ void Tfrmmain::LoadSessionList(const std::string& path) {
 
 void Tfrmmain::LoadWholedayList(const std::string& path) {
     auto& p = application().platform();
-    Guard guard(WholeDayLoading);
+    FlagGuard guard(WholeDayLoading);
     if (!p.fileExists(path)) return;
     WholeDayLines.loadFromFile(p, path);
     if (WholeDayLines.empty()) return;
@@ -362,40 +398,6 @@ void Tfrmmain::ApplyWholeDayHosts() {
         WriteHosts(WholeDayDomains());
     else
         WriteHosts({});
-}
-
-// --- session panel
-
-void Tfrmmain::gb_headClick() {
-    lb_sessionList.setItemIndex(CurrentSessionIndex);
-    lb_sessionListClick();
-}
-
-void Tfrmmain::lb_sessionListClick() {
-    Guard guard(SessionLoading);
-    int k = lb_sessionList.itemIndex();
-    if (k < 0) return;
-    auto boxes = SessionDayBoxes();
-    for (int d = 0; d < 7; ++d) boxes[static_cast<size_t>(d)]->setChecked(DayOn(SessionLines[6 * k + 2], d + 1));
-    if (SessionLines[6 * k + 3] == "0")
-        rb_blockMode.setChecked(true);
-    else
-        rb_dedicatedMode.setChecked(true);
-    lbox_processList.items().clear();
-    for (auto& e : ReadSemicolonList(SessionLines[6 * k + 4])) lbox_processList.items().add(e);
-    Lbox_domainlist.items().clear();
-    for (auto& e : ReadSemicolonList(SessionLines[6 * k + 5])) Lbox_domainlist.items().add(e);
-}
-
-void Tfrmmain::Nosession() {
-    if (lb_sessionList.itemIndex() >= 0) return;
-    for (ui::CheckBox* b : SessionDayBoxes()) b->setChecked(false);
-    lbox_processList.items().clear();
-    Lbox_domainlist.items().clear();
-}
-
-std::array<ui::CheckBox*, 7> Tfrmmain::SessionDayBoxes() {
-    return {&cb_sun, &cb_Mon, &cb_Tue, &cb_wed, &cb_Thu, &cb_fri, &cb_sat};
 }
 
 std::array<ui::CheckBox*, 7> Tfrmmain::WholeDayBoxes() { return {&cb_w0, &cb_w1, &cb_w2, &cb_w3, &cb_w4, &cb_w5, &cb_w6}; }

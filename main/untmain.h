@@ -84,12 +84,33 @@ public:
 
     ui::Label lb_clock{*this, "lb_clock"};
 
-    // --- menu
+    // --- main menu, in its order
     ui::Menu MainMenu1{application(), "MainMenu1"};
     ui::MenuItem& m_run = MainMenu1.add("m_run", "Run");
     ui::MenuItem& M_stop = MainMenu1.add("M_stop", "Stop");
     ui::MenuItem& M_pause = MainMenu1.add("M_pause", "Pause");
+    ui::MenuItem& M_profiles = MainMenu1.add("M_profiles", "Profiles");
+    ui::MenuItem& M_showprofiles = M_profiles.add("M_showprofiles", "Profiles");
+    ui::MenuItem& M_mReminder = MainMenu1.add("M_mReminder", "Reminders");
+    ui::MenuItem& M_reminder = M_mReminder.add("M_reminder", "Reminders");
+    ui::MenuItem& M_shutdown = M_mReminder.add("M_shutdown", "Auto shutdown");
+    ui::MenuItem& M_options = MainMenu1.add("M_options", "Options");
+    ui::MenuItem& M_showoptions = M_options.add("M_showoptions", "Options");
+    ui::MenuItem& M_wholedayevents = M_options.add("M_wholedayevents", "Show whole day events");
+    ui::MenuItem& m_help = MainMenu1.add("m_help", "Help");
+    ui::MenuItem& Content1 = m_help.add("Content1", "Content");
+    ui::MenuItem& Onlinehelp1 = m_help.add("Onlinehelp1", "Online help");
+    ui::MenuItem& N3 = m_help.add("N3", "-");
+    ui::MenuItem& M_update = m_help.add("M_update", "Check update");
+    ui::MenuItem& N1 = m_help.add("N1", "-");
+    ui::MenuItem& About2 = m_help.add("About2", "About");
     ui::MenuItem& m_exit = MainMenu1.add("m_exit", "Exit");
+
+    // --- notification-area menu
+    ui::Menu PopupMenu1{application(), "PopupMenu1"};
+    ui::MenuItem& RestoreWindow1 = PopupMenu1.add("RestoreWindow1", "Open");
+    ui::MenuItem& N2 = PopupMenu1.add("N2", "-");
+    ui::MenuItem& pop_close = PopupMenu1.add("pop_close", "Exit");
 
     // --- timers
     ui::Timer timer_tofocuson{application(), "timer_tofocuson", 1000, true};
@@ -123,6 +144,8 @@ public:
     ui::DateTime PauseEndTime = 0;
     bool WholeDayLoading = false;
     bool SessionLoading = false;
+    // True: the session editor edits the selected session; false: it adds one.
+    bool SessionEditMode = false;
     // Set once the exit has passed its gate: handlers resuming after a modal
     // call return at once.
     bool Exiting = false;
@@ -175,10 +198,58 @@ public:
     // Every control Run disables and Stop enables; later dialogs add theirs.
     std::vector<ui::Control*> RunLockControls();
 
-    // --- session panel (what the engine and start-up use)
+    // --- menus and help
+    void M_showprofilesClick();
+    void M_reminderClick();
+    void M_shutdownClick();
+    void M_showoptionsClick();
+    void Content1Click();
+    void Onlinehelp1Click();
+    void M_updateClick();
+    void About2Click();
+    void gb_profileClick();
+    void lb_profileClick();
+    void RestoreWindow1Click();
+    void pop_closeClick();
+
+    // --- session panel
     void gb_headClick();
     void lb_sessionListClick();
     void Nosession();
+    void SaveSelectedSession();
+    void btn_sessionAddClick();
+    void lb_sessionListDblClick();
+    void btn_editClick();
+    void btn_sessionDelClick();
+    void btn_clearClick();
+    void btn_sortClick();
+    void btn_processAddClick();
+    void btn_processDelClick();
+    void btn_domainAddClick();
+    void btn_domainDelClick();
+    // Day boxes and mode buttons: save unless the panel is being filled.
+    void cb_sunClick();
+    void cb_MonClick() { cb_sunClick(); }
+    void cb_TueClick() { cb_sunClick(); }
+    void cb_wedClick() { cb_sunClick(); }
+    void cb_ThuClick() { cb_sunClick(); }
+    void cb_friClick() { cb_sunClick(); }
+    void cb_satClick() { cb_sunClick(); }
+    void rb_blockModeClick() { cb_sunClick(); }
+    void rb_dedicatedModeClick() { cb_sunClick(); }
+    // The session file of the current profile, for writers.
+    std::string SessionFilePath() const;
+
+    // --- whole-day panel
+    void SaveWholeDay();
+    void cb_w0Click();
+    void rb_wohledayblockClick();
+    void rb_wholedayFocusClick();
+    void btn_wholedayprocessAddClick();
+    void btn_wholedayprocessDelClick();
+    void btn_wholedaydomainAddClick();
+    void btn_wholedaydomainDelClick();
+    void M_wholedayeventsClick();
     // The day boxes, Sunday first.
     std::array<ui::CheckBox*, 7> SessionDayBoxes();
     std::array<ui::CheckBox*, 7> WholeDayBoxes();

@@ -1,5 +1,10 @@
 // Run, Stop, the status display and the pause timer of the main window.
+#include "dialogs/unt_addprocess.h"
 #include "dialogs/unt_checkcode.h"
+#include "dialogs/unt_domainadd.h"
+#include "dialogs/unt_sessionAdd.h"
+#include "dialogs/unt_wholeDayDomainAdd.h"
+#include "dialogs/unt_wholedayAddprocess.h"
 #include "main/hostsfile.h"
 #include "main/program.h"
 #include "main/rules.h"
@@ -29,6 +34,10 @@ std::vector<ui::Control*> Tfrmmain::RunLockControls() {
     for (auto* b : WholeDayBoxes()) lock.push_back(b);
     lock.push_back(&rb_wohledayblock);
     lock.push_back(&rb_wholedayFocus);
+    // The saving buttons of the dialogs that edit rules.
+    lock.insert(lock.end(), {&program_.frm_AddProcess->btn_save, &program_.frm_WholedayAddProcess->btn_save,
+                             &program_.frm_sessionAdd->btn_ok, &program_.frm_domainAdd->btn_add,
+                             &program_.frm_WholeDayDomainAdd->btn_add});
     return lock;
 }
 

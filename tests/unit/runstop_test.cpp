@@ -40,7 +40,7 @@ TEST(RunStop, StateTableAndTheHostsAtEachSwitch) {
     e.put("profiles\\Default.db", {"11:00", "13:00", "1111111", "0", "", "www.s.com;"});
     e.startRunning();
     expectState(e, State::Running, "after start-up");
-    EXPECT_EQ(e.main().RunLockControls().size(), 31u);
+    EXPECT_EQ(e.main().RunLockControls().size(), 36u);
     e.advance(900);
     EXPECT_EQ(e.hosts(), UserLines + block({"www.s.com", "www.wd.com"}));
     e.drv.menu(e.main().M_stop);
