@@ -39,6 +39,8 @@ TfrmAbout::TfrmAbout(ui::Application& app, Program& program) : ui::Form(app, "fr
     Label1.bounds(25, 11, 187, 24);
     Label1.setCaption("Zelvanor");
     Label2.setFontHeight(13);
+    // Sized to its text, so that no font cuts the version off.
+    Label2.setAutoSize(true);
     Label2.bounds(70, 41, 93, 16);
     Label2.setCaption("Version: 5.09.03");
     link(Label5, 24, 60, 0, "Emial: " + settings::ContactMailAddress, "Click to send a email to us");

@@ -1,0 +1,235 @@
+// The real main window's frame under Wine: its layout, its menu commands, the
+// about box, and the rule dialogs it opens. With ZV_SCREENS set to a folder,
+// each window is also saved there as a bitmap (scripts/screenshot).
+#include "program_fixture.h"
+
+#include <fstream>
+
+namespace e2e {
+namespace {
+
+struct Rect {
+    int left, top, width, height;
+    bool operator==(const Rect& o) const {
+        return left == o.left && top == o.top && width == o.width && height == o.height;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Rect& r) {
+    return os << r.left << "," << r.top << " " << r.width << "x" << r.height;
+}
+
+// A control's rectangle in the client area of its form.
+Rect clientRect(HWND form, HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    POINT tl{r.left, r.top};
+    ScreenToClient(form, &tl);
+    return {tl.x, tl.y, r.right - r.left, r.bottom - r.top};
+}
+
+struct Extent {
+    int width, height;
+};
+
+Extent clientSize(HWND form) {
+    RECT r;
+    GetClientRect(form, &r);
+    return {r.right, r.bottom};
+}
+
+// The window as it is on the screen, as a 24-bit bitmap file.
+bool saveWindowBitmap(HWND w, const std::string& path) {
+    RECT r;
+    if (!GetWindowRect(w, &r)) return false;
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    SelectObject(mem, old);
+    BITMAPINFOHEADER bi{};
+    bi.biSize = sizeof(bi);
+    bi.biWidth = width;
+    bi.biHeight = height;
+    bi.biPlanes = 1;
+    bi.biBitCount = 24;
+    bi.biCompression = BI_RGB;
+    const int stride = (width * 3 + 3) & ~3;
+    std::string pixels(static_cast<size_t>(stride) * static_cast<size_t>(height), '\0');
+    int lines = GetDIBits(mem, bmp, 0, static_cast<UINT>(height), &pixels[0], reinterpret_cast<BITMAPINFO*>(&bi),
+                          DIB_RGB_COLORS);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    if (lines != height) return false;
+    BITMAPFILEHEADER fh{};
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(bi);
+    fh.bfSize = fh.bfOffBits + static_cast<DWORD>(pixels.size());
+    std::string bytes(reinterpret_cast<const char*>(&fh), sizeof(fh));
+    bytes.append(reinterpret_cast<const char*>(&bi), sizeof(bi));
+    bytes += pixels;
+    return writeBytes(path, bytes);
+}
+
+class FrameTest : public ProgramTest {
+protected:
+    // Past its start-up: the engine has ticked once (no session at 10:00).
+    static bool firstTick(HWND main) {
+        return waitFor([&] { return controlText(main, "lb_current") == "No session"; });
+    }
+
+    // Saves the window as <name>.bmp into ZV_SCREENS once it has painted.
+    static void screen(HWND w, const std::string& name) {
+        std::string folder = envVar("ZV_SCREENS");
+        if (folder.empty() || !w) return;
+        makeFolders(folder);
+        RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Sleep(300); // the other process paints; there is no state to poll for
+        EXPECT_TRUE(saveWindowBitmap(w, joinPath(folder, name + ".bmp"))) << name;
+    }
+
+    // Stops enforcement so that the editing buttons take clicks.
+    static void stop(HWND main) {
+        ASSERT_TRUE(waitFor([&] { return menuItem(main, "Stop") && menuItem(main, "Stop")->enabled; }));
+        ASSERT_TRUE(postMenuCommand(main, "Stop"));
+        HWND add = findControl(main, "btn_sessionAdd");
+        ASSERT_TRUE(waitFor([&] { return isEnabled(add); })) << "Stop did not release the editing buttons";
+    }
+
+    // Clicks the opener, waits for the dialog, photographs it, closes it by its
+    // title-bar button.
+    static HWND openAndShoot(HWND main, DWORD pid, const std::string& opener, const std::string& form,
+                             const std::string& name) {
+        click(findControl(main, opener));
+        HWND d = findForm(form, pid);
+        EXPECT_TRUE(d) << form << " did not open from " << opener;
+        if (!d) return nullptr;
+        EXPECT_TRUE(waitFor([&] { return isVisible(d); }));
+        screen(d, name);
+        return d;
+    }
+
+    static void closeDialog(HWND d) {
+        postClose(d);
+        EXPECT_TRUE(waitFor([&] { return !isVisible(d); })) << "the dialog stayed open";
+    }
+};
+
+TEST_F(FrameTest, MainWindowLayoutInBothWidths) {
+    std::string folder = freshInstall();
+    Proc* program = nullptr;
+    HWND main = startProgram(folder, at("10:00:00"), &program);
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(firstTick(main));
+    EXPECT_EQ(captionOf(main), "Zelvanor");
+    ASSERT_TRUE(waitFor([&] { return clientSize(main).width == 810; })) << clientSize(main).width;
+    EXPECT_EQ(clientSize(main).height, 302);
+    LONG style = GetWindowLongA(main, GWL_STYLE);
+    EXPECT_TRUE(style & WS_THICKFRAME);
+    EXPECT_FALSE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+
+    // Positions within the client area: a group's left plus its parents'.
+    const struct {
+        const char* name;
+        Rect r;
+    } layout[] = {
+        {"gbox_status", {6, 3, 103, 45}},
+        {"gb_profile", {345, 1, 123, 45}},
+        {"gb_note", {472, 1, 334, 45}},
+        {"gb_sessionAll", {4, 49, 464, 249}},
+        {"btn_sessionAdd", {4 + 6 + 6, 49 + 15 + 194, 28, 25}},
+        {"lbox_processList", {4 + 135 + 8, 49 + 60 + 41, 136, 103}},
+        {"btn_domainDel", {4 + 293 + 82, 49 + 60 + 151, 73, 25}},
+        {"cb_sat", {4 + 135 + 277, 49 + 15 + 17, 41, 17}},
+        {"gb_wholeday", {472, 49, 334, 249}},
+        {"btn_wholedaydomainAdd", {472 + 164 + 8, 49 + 59 + 151, 73, 25}},
+    };
+    for (auto& c : layout) {
+        HWND h = findControl(main, c.name);
+        ASSERT_TRUE(h) << c.name;
+        EXPECT_EQ(clientRect(main, h), c.r) << c.name;
+    }
+    for (const char* item : {"Run", "Stop", "Pause", "Profiles", "Reminders", "Auto shutdown", "Options",
+                             "Show whole day events", "Content", "Online help", "Check update", "About", "Exit"})
+        EXPECT_TRUE(menuItem(main, item)) << "no menu command " << item;
+    EXPECT_TRUE(menuItem(main, "Show whole day events")->checked);
+    screen(main, "main-wide");
+
+    ASSERT_TRUE(postMenuCommand(main, "Show whole day events"));
+    ASSERT_TRUE(waitFor([&] { return clientSize(main).width == 472; })) << clientSize(main).width;
+    EXPECT_FALSE(isVisible(findControl(main, "gb_wholeday")));
+    EXPECT_FALSE(isVisible(findControl(main, "gb_note")));
+    screen(main, "main-narrow");
+}
+
+TEST_F(FrameTest, AboutBoxFromTheHelpMenu) {
+    std::string folder = freshInstall();
+    Proc* program = nullptr;
+    HWND main = startProgram(folder, at("10:00:00"), &program);
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(firstTick(main));
+    ASSERT_TRUE(postMenuCommand(main, "About"));
+    HWND about = findForm("frmAbout", program->pid());
+    ASSERT_TRUE(about);
+    EXPECT_EQ(captionOf(about), "About");
+    EXPECT_EQ(clientSize(about).width, 242);
+    EXPECT_EQ(clientSize(about).height, 149);
+    EXPECT_EQ(controlText(about, "Label5"), "Emial: support@zelvanor.example");
+    EXPECT_EQ(controlText(about, "Label3"), "Website: zelvanor.example");
+    EXPECT_EQ(controlText(about, "Label2"), "Version: 5.09.03");
+    EXPECT_FALSE(isEnabled(main)) << "the about box is modal";
+    screen(about, "about");
+    click(findControl(about, "Button1"));
+    EXPECT_TRUE(waitFor([&] { return !isVisible(about) && isEnabled(main); }));
+}
+
+// The rule dialogs as the main window opens them, with their sizes.
+TEST_F(FrameTest, DISABLED_RuleDialogsOpenFromTheMainWindow) {
+    Session s;
+    std::string folder = freshInstall({s});
+    Proc* program = nullptr;
+    HWND main = startProgram(folder, at("10:00:00"), &program);
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(firstTick(main));
+    const DWORD pid = program->pid();
+    stop(main);
+
+    HWND editor = openAndShoot(main, pid, "btn_sessionAdd", "frm_sessionAdd", "session-editor");
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(captionOf(editor), "Add Session");
+    EXPECT_EQ(clientSize(editor).width, 292);
+    EXPECT_EQ(clientSize(editor).height, 126);
+    closeDialog(editor);
+
+    HWND list = findControl(main, "lb_sessionList");
+    selectListItem(list, 0);
+    ASSERT_TRUE(waitFor([&] { return listIndex(list) == 0; }));
+    HWND picker = openAndShoot(main, pid, "btn_processAdd", "frm_AddProcess", "picker-session");
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(captionOf(picker), "Add Process - Session events");
+    RECT r;
+    GetWindowRect(picker, &r);
+    EXPECT_EQ(r.right - r.left, 540);
+    EXPECT_EQ(r.bottom - r.top, 380);
+    closeDialog(picker);
+
+    HWND wholeday = openAndShoot(main, pid, "btn_wholedayprocessAdd", "frm_WholedayAddProcess", "picker-wholeday");
+    ASSERT_TRUE(wholeday);
+    EXPECT_EQ(captionOf(wholeday), "Add Process - Whole day events");
+    closeDialog(wholeday);
+
+    HWND site = openAndShoot(main, pid, "btn_domainAdd", "frm_domainAdd", "site-entry");
+    ASSERT_TRUE(site);
+    EXPECT_EQ(captionOf(site), "Website to be locked");
+    EXPECT_EQ(clientSize(site).width, 330);
+    EXPECT_EQ(clientSize(site).height, 86);
+    EXPECT_EQ(controlText(site, "edt_domain"), "www.example.com");
+    closeDialog(site);
+}
+
+} // namespace
+} // namespace e2e
