@@ -5,8 +5,9 @@
 
 namespace zelvanor {
 
-Tfrm_domainAdd::Tfrm_domainAdd(ui::Application& app, Program& program) : ui::Form(app, "frm_domainAdd"), program_(program) {
-    setCaption("Website to be locked");
-}
+Tfrm_domainAdd::Tfrm_domainAdd(ui::Application& app, Program& program)
+    : SiteEntryForm(app, "frm_domainAdd", program) {}
+
+ui::ListBox& Tfrm_domainAdd::TargetList() { return program_.frmmain->Lbox_domainlist; }
 
 } // namespace zelvanor

@@ -5,8 +5,9 @@
 
 namespace zelvanor {
 
-Tfrm_WholeDayDomainAdd::Tfrm_WholeDayDomainAdd(ui::Application& app, Program& program) : ui::Form(app, "frm_WholeDayDomainAdd"), program_(program) {
-    setCaption("Website to be locked");
-}
+Tfrm_WholeDayDomainAdd::Tfrm_WholeDayDomainAdd(ui::Application& app, Program& program)
+    : SiteEntryForm(app, "frm_WholeDayDomainAdd", program) {}
+
+ui::ListBox& Tfrm_WholeDayDomainAdd::TargetList() { return program_.frmmain->lb_wholedaydomain; }
 
 } // namespace zelvanor

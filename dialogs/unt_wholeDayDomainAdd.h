@@ -1,18 +1,15 @@
 #pragma once
 // The whole-day web site entry: one host name for the whole-day events.
-#include "ui/ui.h"
+#include "dialogs/siteentry.h"
 
 namespace zelvanor {
 
-class Program;
-
-class Tfrm_WholeDayDomainAdd : public ui::Form {
+class Tfrm_WholeDayDomainAdd : public SiteEntryForm {
 public:
     Tfrm_WholeDayDomainAdd(ui::Application& app, Program& program);
 
-    ui::Button btn_add{*this, "btn_add"};
 private:
-    Program& program_;
+    ui::ListBox& TargetList() override;
 };
 
 } // namespace zelvanor
