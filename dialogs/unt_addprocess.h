@@ -1,18 +1,16 @@
 #pragma once
 // The session program picker: edits the selected session's program list.
-#include "ui/ui.h"
+#include "dialogs/programpicker.h"
 
 namespace zelvanor {
 
-class Program;
-
-class Tfrm_AddProcess : public ui::Form {
+class Tfrm_AddProcess : public TProgramPicker {
 public:
     Tfrm_AddProcess(ui::Application& app, Program& program);
+    void FormShow() override;
 
-    ui::Button btn_save{*this, "btn_save"};
 private:
-    Program& program_;
+    ui::ListBox& OpenerList() override;
 };
 
 } // namespace zelvanor

@@ -5,8 +5,11 @@
 
 namespace zelvanor {
 
-Tfrm_WholedayAddProcess::Tfrm_WholedayAddProcess(ui::Application& app, Program& program) : ui::Form(app, "frm_WholedayAddProcess"), program_(program) {
-    setCaption("Add Process - Whole day events");
-}
+Tfrm_WholedayAddProcess::Tfrm_WholedayAddProcess(ui::Application& app, Program& program)
+    : TProgramPicker(app,
+                     {"frm_WholedayAddProcess", "Add Process - Whole day events", "Program on Running", 378, true, false},
+                     program) {}
+
+ui::ListBox& Tfrm_WholedayAddProcess::OpenerList() { return program_.frmmain->lb_wholedayprocess; }
 
 } // namespace zelvanor

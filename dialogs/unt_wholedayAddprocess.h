@@ -1,18 +1,16 @@
 #pragma once
-// The whole-day program picker: edits the whole-day program list.
-#include "ui/ui.h"
+// The whole-day program picker: edits the whole-day program list. Its running
+// list stays as found at program start or by the last "Refresh".
+#include "dialogs/programpicker.h"
 
 namespace zelvanor {
 
-class Program;
-
-class Tfrm_WholedayAddProcess : public ui::Form {
+class Tfrm_WholedayAddProcess : public TProgramPicker {
 public:
     Tfrm_WholedayAddProcess(ui::Application& app, Program& program);
 
-    ui::Button btn_save{*this, "btn_save"};
 private:
-    Program& program_;
+    ui::ListBox& OpenerList() override;
 };
 
 } // namespace zelvanor
