@@ -76,9 +76,12 @@ bool saveWindowBitmap(HWND w, const std::string& path) {
 
 class FrameTest : public ProgramTest {
 protected:
-    // Past its start-up: the engine has ticked once (no session at 10:00).
+    // Past its start-up: the engine has ticked once (it replaced the design text).
     static bool firstTick(HWND main) {
-        return waitFor([&] { return controlText(main, "lb_current") == "No session"; });
+        return waitFor([&] {
+            std::string t = controlText(main, "lb_current");
+            return t != "24:24-24:24" && t.rfind("<no ", 0) != 0;
+        });
     }
 
     // Saves the window as <name>.bmp into ZV_SCREENS once it has painted.
@@ -89,14 +92,6 @@ protected:
         RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         Sleep(300); // the other process paints; there is no state to poll for
         EXPECT_TRUE(saveWindowBitmap(w, joinPath(folder, name + ".bmp"))) << name;
-    }
-
-    // Stops enforcement so that the editing buttons take clicks.
-    static void stop(HWND main) {
-        ASSERT_TRUE(waitFor([&] { return menuItem(main, "Stop") && menuItem(main, "Stop")->enabled; }));
-        ASSERT_TRUE(postMenuCommand(main, "Stop"));
-        HWND add = findControl(main, "btn_sessionAdd");
-        ASSERT_TRUE(waitFor([&] { return isEnabled(add); })) << "Stop did not release the editing buttons";
     }
 
     // Clicks the opener, waits for the dialog, photographs it, closes it by its
@@ -188,15 +183,13 @@ TEST_F(FrameTest, AboutBoxFromTheHelpMenu) {
 }
 
 // The rule dialogs as the main window opens them, with their sizes.
-TEST_F(FrameTest, DISABLED_RuleDialogsOpenFromTheMainWindow) {
+TEST_F(FrameTest, RuleDialogsOpenFromTheMainWindow) {
     Session s;
     std::string folder = freshInstall({s});
     Proc* program = nullptr;
-    HWND main = startProgram(folder, at("10:00:00"), &program);
+    HWND main = startStopped(folder, at("10:00:00"), &program);
     ASSERT_TRUE(main);
-    ASSERT_TRUE(firstTick(main));
     const DWORD pid = program->pid();
-    stop(main);
 
     HWND editor = openAndShoot(main, pid, "btn_sessionAdd", "frm_sessionAdd", "session-editor");
     ASSERT_TRUE(editor);

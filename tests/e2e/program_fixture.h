@@ -179,6 +179,23 @@ protected:
         return main;
     }
 
+    // Starts the program as startProgram does, waits for the start-up's Run,
+    // then stops enforcement, so that the editing controls take clicks.
+    HWND startStopped(const std::string& folder, const std::string& when, Proc** proc = nullptr) {
+        HWND main = startProgram(folder, when, proc);
+        if (!main) return nullptr;
+        auto runEnabled = [&](bool on) {
+            return waitFor([&] {
+                auto run = menuItem(main, "Run");
+                return run && run->enabled == on;
+            });
+        };
+        EXPECT_TRUE(runEnabled(false)) << "the start-up did not run Run";
+        EXPECT_TRUE(postMenuCommand(main, "Stop"));
+        EXPECT_TRUE(runEnabled(true)) << "Stop did not stop";
+        return main;
+    }
+
     // Starts a program of Wine and waits for its top-level window.
     HWND startWineProgram(const std::string& exe, const std::string& caption, Proc** proc = nullptr) {
         Proc& p = start(systemExe(exe), scratch("cwd").path());
