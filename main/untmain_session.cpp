@@ -128,10 +128,10 @@ void Tfrmmain::btn_clearClick() {
 void Tfrmmain::btn_sortClick() {
     // Every start is converted before the file is touched; a bad one stops here.
     const int n = SessionCount;
-    std::vector<int> order;
+    std::vector<size_t> order;
     std::vector<std::int64_t> times;
     for (int i = 0; i < n; ++i) {
-        order.push_back(i);
+        order.push_back(static_cast<size_t>(i));
         if (n >= 2) times.push_back(TimeOfDayMs(SessionLines[6 * i]));
     }
     // Bubble sort: only a strictly later start moves back, so equal times keep
@@ -139,13 +139,13 @@ void Tfrmmain::btn_sortClick() {
     for (int pass = 0; pass + 1 < n; ++pass)
         for (int i = 0; i + 1 < n - pass; ++i) {
             auto a = static_cast<size_t>(i), b = a + 1;
-            if (times[static_cast<size_t>(order[a])] > times[static_cast<size_t>(order[b])]) std::swap(order[a], order[b]);
+            if (times[order[a]] > times[order[b]]) std::swap(order[a], order[b]);
         }
     const std::string path = SessionFilePath();
     // Complete records only: lines after the last one are dropped here.
     std::vector<std::string> lines;
-    for (int r : order)
-        for (int j = 0; j < 6; ++j) lines.push_back(SessionLines[6 * r + j]);
+    for (size_t r : order)
+        for (int j = 0; j < 6; ++j) lines.push_back(SessionLines[6 * static_cast<int>(r) + j]);
     RewriteDataFile(application().platform(), path, lines);
     LoadSessionList(path);
 }

@@ -99,7 +99,8 @@ TEST_F(SessionEditor, FormAndListsAsCreated) {
     EXPECT_TRUE(f.btn_cancel.isCancel());
     std::vector<std::string> tabs;
     for (auto* c : f.tabStops()) tabs.push_back(c->name());
-    EXPECT_EQ(tabs, (Lines{"cbb_starthour", "cbb_startMinute", "cbb_endHour", "cbb_endMinute", "btn_ok", "btn_cancel"}));
+    EXPECT_EQ(tabs,
+              (Lines{"cbb_starthour", "cbb_startMinute", "cbb_endHour", "cbb_endMinute", "btn_ok", "btn_cancel"}));
     for (auto* c : f.children()) {
         EXPECT_LE(c->left() + c->width(), 292) << c->name();
         EXPECT_LE(c->top() + c->height(), 126) << c->name();

@@ -126,7 +126,8 @@ TEST_F(SessionPanel, ProgramAndSiteButtonsSaveTheListsAsThePickersLeaveThem) {
         f.close();
     });
     e.drv.click(m().btn_processAdd);
-    EXPECT_EQ(sessions(), crlf(rec("08:00", "09:00") + rec("12:00", "13:00", "0111110", "0", "a.exe;new.exe;", "www.a.com;")));
+    EXPECT_EQ(sessions(),
+              crlf(rec("08:00", "09:00") + rec("12:00", "13:00", "0111110", "0", "a.exe;new.exe;", "www.a.com;")));
     EXPECT_FALSE(m().HostsRewritePending) << "programs do not touch the hosts";
 
     e.drv.onModal("frm_domainAdd", [&](ui::Form& f) {
@@ -224,6 +225,18 @@ TEST_F(SessionPanel, ClearLeavesAnEmptyFileAndThePanelAsItWas) {
     EXPECT_TRUE(m().rb_dedicatedMode.checked());
     EXPECT_EQ(programs(), Lines{"a.exe"});
     EXPECT_EQ(hosts(), Lines{"www.a.com"});
+}
+
+TEST_F(SessionPanel, ClearThatCannotWriteKeepsTheListWithTheFile) {
+    startStopped(rec("08:00", "09:30") + rec("10:00", "11:00"));
+    e.m.failFileOp(platform::fake::FileOp::WriteNew);
+    e.drv.answerConfirm(true);
+    e.drv.click(m().btn_clear);
+    ASSERT_EQ(e.boxes().size(), 2u);
+    EXPECT_EQ(e.boxes()[1].kind, ui::BoxKind::Error);
+    EXPECT_EQ(sessions(), crlf(rec("08:00", "09:30") + rec("10:00", "11:00")));
+    EXPECT_EQ(items(), (Lines{"08:00-09:30", "10:00-11:00"})) << "the list still shows what the file holds";
+    EXPECT_EQ(m().SessionCount, 2);
 }
 
 TEST_F(SessionPanel, SortOrdersByTimeOfDayKeepingEqualStartsInFileOrder) {
