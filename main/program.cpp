@@ -25,6 +25,9 @@ Program::Program(ui::Application& a) : app(a) {
     frm_domainAdd = app.createForm<Tfrm_domainAdd>(app, *this);
     frm_reminderShow = app.createForm<Tfrm_reminderShow>(app, *this);
     frm_shutdown = app.createForm<Tfrm_shutdown>(app, *this);
+    // Enforcement may have started while a later form was still to come.
+    if (!frmmain->m_run.enabled())
+        for (ui::Control* c : frmmain->RunLockControls()) c->setEnabled(false);
 }
 
 // The forms outlive the message loop; the timers stop with them.

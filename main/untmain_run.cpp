@@ -34,10 +34,15 @@ std::vector<ui::Control*> Tfrmmain::RunLockControls() {
     for (auto* b : WholeDayBoxes()) lock.push_back(b);
     lock.push_back(&rb_wohledayblock);
     lock.push_back(&rb_wholedayFocus);
-    // The saving buttons of the dialogs that edit rules.
-    lock.insert(lock.end(), {&program_.frm_AddProcess->btn_save, &program_.frm_WholedayAddProcess->btn_save,
-                             &program_.frm_sessionAdd->btn_ok, &program_.frm_domainAdd->btn_add,
-                             &program_.frm_WholeDayDomainAdd->btn_add});
+    // The saving buttons of the dialogs that edit rules. A box shown while the
+    // main window is created lets the start-up timer run Run before these
+    // dialogs exist; Program locks them as they come.
+    auto& p = program_;
+    if (p.frm_AddProcess) lock.push_back(&p.frm_AddProcess->btn_save);
+    if (p.frm_WholedayAddProcess) lock.push_back(&p.frm_WholedayAddProcess->btn_save);
+    if (p.frm_sessionAdd) lock.push_back(&p.frm_sessionAdd->btn_ok);
+    if (p.frm_domainAdd) lock.push_back(&p.frm_domainAdd->btn_add);
+    if (p.frm_WholeDayDomainAdd) lock.push_back(&p.frm_WholeDayDomainAdd->btn_add);
     return lock;
 }
 

@@ -468,7 +468,16 @@ std::string controlName(HWND h) {
     if (!atom) return {};
     char buf[256] = {};
     UINT n = GlobalGetAtomNameA(atom, buf, sizeof(buf));
-    return std::string(buf, n);
+    // The program writes a capital as "^" and the small letter (atoms ignore case).
+    std::string name;
+    for (UINT i = 0; i < n; ++i) {
+        if (buf[i] == '^' && i + 1 < n) {
+            name += static_cast<char>(buf[++i] - 'a' + 'A');
+            continue;
+        }
+        name += buf[i];
+    }
+    return name;
 }
 
 DWORD processOf(HWND h) {

@@ -205,4 +205,24 @@ TEST(RunStop, PauseCountdownAndEnd) {
     expectState(e, State::Running, "the pause ended");
 }
 
+// A start-up error box lets the start-up timer run Run before the rule
+// dialogs exist: nothing may reach for them, and they come locked.
+TEST(RunStop, RunDuringTheMainWindowsCreationLocksTheDialogsCreatedLater) {
+    ProgramEnv e;
+    e.m.deleteFile(e.dir + "profiles\\Default");
+    auto* hb = dynamic_cast<ui::headless::HeadlessBackend*>(e.env.backend.get());
+    hb->onBox = [&](const ui::BoxRecord&) {
+        hb->onBox = nullptr;
+        e.advance(200); // the user reads the box
+    };
+    e.start();
+    auto& f = e.main();
+    ASSERT_EQ(e.boxes().size(), 1u);
+    EXPECT_FALSE(f.m_run.enabled()) << "Run ran while the box was open";
+    EXPECT_EQ(f.RunLockControls().size(), 36u);
+    for (auto* c : f.RunLockControls()) EXPECT_FALSE(c->enabled()) << c->name();
+    e.drv.menu(f.M_stop);
+    for (auto* c : f.RunLockControls()) EXPECT_TRUE(c->enabled()) << c->name();
+}
+
 } // namespace

@@ -103,8 +103,18 @@ Window* Win32Backend::windowOf(HWND h) const {
 }
 
 void Win32Backend::setName(HWND h, const std::string& name) {
-    // Tests find our windows by their control name.
-    ATOM a = GlobalAddAtomA(name.c_str());
+    // Tests find our windows by their control name. Atoms ignore letter case,
+    // and "btn_OK" and "btn_ok" are two controls: capitals go as "^" + the
+    // small letter.
+    std::string atomName;
+    for (char c : name) {
+        if (c >= 'A' && c <= 'Z') {
+            atomName += '^';
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+        atomName += c;
+    }
+    ATOM a = GlobalAddAtomA(atomName.c_str());
     if (a) SetPropA(h, kNameProp, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(a)));
 }
 
