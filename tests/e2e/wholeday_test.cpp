@@ -19,11 +19,16 @@ protected:
         GetClientRect(w, &r);
         return r.right;
     }
-    // Stops enforcement so that the panel takes clicks. The start-up's Run
-    // comes first (the menu's design state has Stop enabled before it).
-    static void stop(HWND main) {
+    // The start-up is done once its Run has run (the menu's design state
+    // has Stop enabled before it).
+    static void waitStarted(HWND main) {
         auto run = [&] { return menuItem(main, "Run"); };
         ASSERT_TRUE(waitFor([&] { return run() && !run()->enabled; })) << "the start-up did not run";
+    }
+    // Stops enforcement so that the panel takes clicks.
+    static void stop(HWND main) {
+        auto run = [&] { return menuItem(main, "Run"); };
+        waitStarted(main);
         ASSERT_TRUE(postMenuCommand(main, "Stop"));
         HWND add = findControl(main, "btn_wholedaydomainAdd");
         ASSERT_TRUE(waitFor([&] { return run()->enabled && isEnabled(add); })) << "Stop did not release the panel";
@@ -102,6 +107,7 @@ TEST_F(WholeDayTest, MenuCommandNarrowsAndWidensTheWindowAndStoresLine9) {
     ASSERT_EQ(configLines(folder).at(9), "1");
     HWND main = startProgram(folder, at("10:00:00"));
     ASSERT_TRUE(main);
+    waitStarted(main);
     ASSERT_TRUE(waitFor([&] { return clientWidth(main) == 810; })) << clientWidth(main);
     HWND panel = findControl(main, "gb_wholeday"), note = findControl(main, "gb_note");
     ASSERT_TRUE(panel && note);
