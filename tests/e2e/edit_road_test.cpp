@@ -13,23 +13,6 @@ protected:
         return splitLines(readBytes(joinPath(folder, "profiles\\Default.db")).value_or("<missing>"));
     }
 
-    // Opens a dialog by a button of the main window.
-    static HWND open(HWND main, DWORD pid, const std::string& button, const std::string& form) {
-        HWND b = findControl(main, button);
-        EXPECT_TRUE(b && waitFor([&] { return isEnabled(b); })) << button << " takes no click";
-        click(b);
-        HWND d = findForm(form, pid);
-        EXPECT_TRUE(d && waitFor([&] { return isVisible(d); })) << form << " did not open from " << button;
-        return d;
-    }
-
-    static void pickTimes(HWND editor, int startHour, int startMinute, int endHour, int endMinute) {
-        selectComboItem(findControl(editor, "cbb_starthour"), startHour);
-        selectComboItem(findControl(editor, "cbb_startMinute"), startMinute / 5);
-        selectComboItem(findControl(editor, "cbb_endHour"), endHour);
-        selectComboItem(findControl(editor, "cbb_endMinute"), endMinute / 5);
-    }
-
     static bool closed(HWND d) {
         return waitFor([&] { return !isVisible(d); });
     }
@@ -45,10 +28,10 @@ TEST_F(EditRoadTest, SessionAddedThroughTheDialogsIsEnforcedAfterRun) {
     const DWORD pid = program->pid();
 
     // The session editor adds 10:00-11:00.
-    HWND editor = open(main, pid, "btn_sessionAdd", "frm_sessionAdd");
+    HWND editor = openDialog(main, pid, "btn_sessionAdd", "frm_sessionAdd");
     ASSERT_TRUE(editor);
     EXPECT_EQ(captionOf(editor), "Add Session");
-    pickTimes(editor, 10, 0, 11, 0);
+    pickSessionTimes(editor, "10:00", "11:00");
     click(findControl(editor, "btn_ok"));
     ASSERT_TRUE(closed(editor));
     HWND list = findControl(main, "lb_sessionList");
@@ -57,9 +40,9 @@ TEST_F(EditRoadTest, SessionAddedThroughTheDialogsIsEnforcedAfterRun) {
     EXPECT_EQ(sessionFile(folder), (std::vector<std::string>{"10:00", "11:00", "1111111", "0", "", ""}));
 
     // An overlapping one is refused with its message and writes nothing.
-    editor = open(main, pid, "btn_sessionAdd", "frm_sessionAdd");
+    editor = openDialog(main, pid, "btn_sessionAdd", "frm_sessionAdd");
     ASSERT_TRUE(editor);
-    pickTimes(editor, 10, 30, 11, 30);
+    pickSessionTimes(editor, "10:30", "11:30");
     click(findControl(editor, "btn_ok"));
     MessageBoxInfo box = waitMessageBox(pid);
     ASSERT_TRUE(box);
@@ -72,7 +55,7 @@ TEST_F(EditRoadTest, SessionAddedThroughTheDialogsIsEnforcedAfterRun) {
     EXPECT_EQ(listItems(list), std::vector<std::string>{"10:00-11:00"});
 
     // notepad.exe by name through the program picker.
-    HWND picker = open(main, pid, "btn_processAdd", "frm_AddProcess");
+    HWND picker = openDialog(main, pid, "btn_processAdd", "frm_AddProcess");
     ASSERT_TRUE(picker);
     ASSERT_TRUE(setText(findControl(picker, "edt_progress"), "notepad.exe"));
     click(findControl(picker, "btn_add"));
@@ -84,7 +67,7 @@ TEST_F(EditRoadTest, SessionAddedThroughTheDialogsIsEnforcedAfterRun) {
     EXPECT_TRUE(waitFor([&] { return sessionFile(folder).size() == 6 && sessionFile(folder)[4] == "notepad.exe;"; }));
 
     // A host through the web site entry.
-    HWND site = open(main, pid, "btn_domainAdd", "frm_domainAdd");
+    HWND site = openDialog(main, pid, "btn_domainAdd", "frm_domainAdd");
     ASSERT_TRUE(site);
     ASSERT_TRUE(setText(findControl(site, "edt_domain"), "www.road.test"));
     click(findControl(site, "btn_add"));

@@ -98,12 +98,8 @@ protected:
     // title-bar button.
     static HWND openAndShoot(HWND main, DWORD pid, const std::string& opener, const std::string& form,
                              const std::string& name) {
-        click(findControl(main, opener));
-        HWND d = findForm(form, pid);
-        EXPECT_TRUE(d) << form << " did not open from " << opener;
-        if (!d) return nullptr;
-        EXPECT_TRUE(waitFor([&] { return isVisible(d); }));
-        screen(d, name);
+        HWND d = openDialog(main, pid, opener, form);
+        if (d) screen(d, name);
         return d;
     }
 

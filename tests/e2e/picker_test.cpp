@@ -16,29 +16,15 @@ protected:
     HWND main = nullptr;
     DWORD pid = 0;
 
-    // The program past its first tick, then stopped: the editing buttons take clicks.
+    // The program started and stopped: the editing buttons take clicks.
     void startStopped(const std::string& folder) {
         Proc* p = nullptr;
-        main = startProgram(folder, at("10:00:00"), &p);
+        main = ProgramTest::startStopped(folder, at("10:00:00"), &p);
         ASSERT_TRUE(main);
         pid = p->pid();
-        // Start-up runs Run shortly after the window shows: Stop only after it.
-        ASSERT_TRUE(waitFor([&] {
-            auto run = menuItem(main, "Run");
-            return run && !run->enabled;
-        })) << "Run never came";
-        ASSERT_TRUE(postMenuCommand(main, "Stop"));
-        ASSERT_TRUE(waitFor([&] { return menuItem(main, "Run")->enabled; })) << "Stop did not stop";
     }
 
-    HWND openPicker(const std::string& opener, const std::string& form) {
-        HWND button = findControl(main, opener);
-        EXPECT_TRUE(button && waitFor([&] { return isEnabled(button); })) << opener;
-        click(button);
-        HWND d = findForm(form, pid);
-        EXPECT_TRUE(d && waitFor([&] { return isVisible(d) && isEnabled(d); })) << form << " did not open";
-        return d;
-    }
+    HWND openPicker(const std::string& opener, const std::string& form) { return openDialog(main, pid, opener, form); }
 
     static std::vector<std::string> items(HWND form, const std::string& list) {
         HWND h = findControl(form, list);

@@ -5,6 +5,7 @@
 #include "harness.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,27 @@ protected:
         EXPECT_TRUE(postMenuCommand(main, "Stop"));
         EXPECT_TRUE(runEnabled(true)) << "Stop did not stop";
         return main;
+    }
+
+    // Clicks a button of the main window once it takes clicks and waits for
+    // the dialog it opens; nullptr (and a failure) when none shows.
+    static HWND openDialog(HWND main, DWORD pid, const std::string& button, const std::string& form) {
+        HWND b = findControl(main, button);
+        EXPECT_TRUE(b && waitFor([&] { return isEnabled(b); })) << button << " takes no click";
+        click(b);
+        HWND d = findForm(form, pid);
+        EXPECT_TRUE(d && waitFor([&] { return isVisible(d) && isEnabled(d); }))
+            << form << " did not open from " << button;
+        return d;
+    }
+
+    // Picks "hh:mm" start and end times in the open session editor.
+    static void pickSessionTimes(HWND editor, const std::string& start, const std::string& end) {
+        auto number = [](const std::string& t, size_t at) { return std::atoi(t.substr(at, 2).c_str()); };
+        selectComboItem(findControl(editor, "cbb_starthour"), number(start, 0));
+        selectComboItem(findControl(editor, "cbb_startMinute"), number(start, 3) / 5);
+        selectComboItem(findControl(editor, "cbb_endHour"), number(end, 0));
+        selectComboItem(findControl(editor, "cbb_endMinute"), number(end, 3) / 5);
     }
 
     // Starts a program of Wine and waits for its top-level window.

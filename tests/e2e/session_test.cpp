@@ -25,34 +25,13 @@ protected:
     // Started at 10:00 and stopped, so the editing buttons take clicks.
     HWND startStopped(const std::string& folder, DWORD& pid) {
         Proc* program = nullptr;
-        HWND main = startProgram(folder, at("10:00:00"), &program);
-        if (!main) return nullptr;
-        pid = program->pid();
-        // Start-up runs Run shortly after the window shows: Stop only after it.
-        EXPECT_TRUE(waitFor([&] {
-            auto run = menuItem(main, "Run");
-            return run && !run->enabled;
-        })) << "Run never came";
-        EXPECT_TRUE(postMenuCommand(main, "Stop"));
-        EXPECT_TRUE(waitFor([&] { return isEnabled(findControl(main, "btn_sessionAdd")); }))
-            << "Stop did not release the editing buttons";
+        HWND main = ProgramTest::startStopped(folder, at("10:00:00"), &program);
+        if (main) pid = program->pid();
         return main;
     }
 
     static HWND openEditor(HWND main, DWORD pid, const std::string& button) {
-        HWND b = findControl(main, button);
-        EXPECT_TRUE(b && waitFor([&] { return isEnabled(b); })) << button;
-        click(b);
-        HWND d = findForm("frm_sessionAdd", pid);
-        EXPECT_TRUE(d && waitFor([&] { return isVisible(d); })) << "the editor did not open from " << button;
-        return d;
-    }
-
-    static void pick(HWND editor, const std::string& start, const std::string& end) {
-        selectComboItem(findControl(editor, "cbb_starthour"), std::atoi(start.substr(0, 2).c_str()));
-        selectComboItem(findControl(editor, "cbb_startMinute"), std::atoi(start.substr(3, 2).c_str()) / 5);
-        selectComboItem(findControl(editor, "cbb_endHour"), std::atoi(end.substr(0, 2).c_str()));
-        selectComboItem(findControl(editor, "cbb_endMinute"), std::atoi(end.substr(3, 2).c_str()) / 5);
+        return openDialog(main, pid, button, "frm_sessionAdd");
     }
 
     static std::vector<int> picked(HWND editor) {
@@ -89,7 +68,7 @@ TEST_F(SessionTest, AddedThroughTheEditorAndAnOverlapRefused) {
     EXPECT_EQ(comboItems(findControl(editor, "cbb_startMinute")).back(), "55");
     EXPECT_EQ(picked(editor), (std::vector<int>{10, 0, 10, 0})) << "the hour the program started at";
 
-    pick(editor, "12:05", "13:30");
+    pickSessionTimes(editor, "12:05", "13:30");
     ASSERT_TRUE(waitFor([&] { return picked(editor) == std::vector<int>{12, 1, 13, 6}; }));
     click(findControl(editor, "btn_ok"));
     ASSERT_TRUE(closed(editor));
@@ -106,7 +85,7 @@ TEST_F(SessionTest, AddedThroughTheEditorAndAnOverlapRefused) {
     editor = openEditor(main, pid, "btn_sessionAdd");
     ASSERT_TRUE(editor);
     EXPECT_EQ(picked(editor), (std::vector<int>{12, 1, 13, 6})) << "the lists keep the last choice";
-    pick(editor, "07:30", "08:30");
+    pickSessionTimes(editor, "07:30", "08:30");
     ASSERT_TRUE(waitFor([&] { return picked(editor) == std::vector<int>{7, 6, 8, 6}; }));
     click(findControl(editor, "btn_ok"));
     MessageBoxInfo box = waitMessageBox(pid);
@@ -138,7 +117,7 @@ TEST_F(SessionTest, EditedAndDeletedThroughTheRealWindows) {
     ASSERT_TRUE(editor);
     EXPECT_EQ(captionOf(editor), "Edit Session");
     EXPECT_EQ(picked(editor), (std::vector<int>{12, 0, 13, 0}));
-    pick(editor, "07:00", "07:45");
+    pickSessionTimes(editor, "07:00", "07:45");
     ASSERT_TRUE(waitFor([&] { return picked(editor) == std::vector<int>{7, 0, 7, 9}; }));
     click(findControl(editor, "btn_ok"));
     ASSERT_TRUE(closed(editor));
