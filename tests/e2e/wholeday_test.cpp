@@ -25,19 +25,8 @@ protected:
         auto run = [&] { return menuItem(main, "Run"); };
         ASSERT_TRUE(waitFor([&] { return run() && !run()->enabled; })) << "the start-up did not run";
     }
-    // Stops enforcement so that the panel takes clicks.
-    static void stop(HWND main) {
-        auto run = [&] { return menuItem(main, "Run"); };
-        waitStarted(main);
-        ASSERT_TRUE(postMenuCommand(main, "Stop"));
-        HWND add = findControl(main, "btn_wholedaydomainAdd");
-        ASSERT_TRUE(waitFor([&] { return run()->enabled && isEnabled(add); })) << "Stop did not release the panel";
-    }
     static HWND openSiteEntry(HWND main, DWORD pid) {
-        click(findControl(main, "btn_wholedaydomainAdd"));
-        HWND d = findForm("frm_WholeDayDomainAdd", pid);
-        EXPECT_TRUE(d && waitFor([&] { return isVisible(d); })) << "the site entry did not open";
-        return d;
+        return openDialog(main, pid, "btn_wholedaydomainAdd", "frm_WholeDayDomainAdd");
     }
 };
 
@@ -46,10 +35,9 @@ TEST_F(WholeDayTest, DayBoxAndSiteEntryWriteTheFileAndTheHostsAtOnce) {
     std::string folder = freshInstall();
     setWholeDay(folder, {"0000000", "0", "", "www.allday.com;"});
     Proc* program = nullptr;
-    HWND main = startProgram(folder, at("10:00:00"), &program);
+    HWND main = startStopped(folder, at("10:00:00"), &program);
     ASSERT_TRUE(main);
     const DWORD pid = program->pid();
-    stop(main);
     const std::string none = UserHostsKept + hostsBlock({});
     ASSERT_TRUE(waitFor([&] { return hosts() == none; })) << hosts().value_or("<no hosts file>");
 
