@@ -17,6 +17,18 @@ inline std::string crlf(const std::vector<std::string>& lines) {
     return s;
 }
 
+using Lines = std::vector<std::string>;
+
+// One session record of a session file.
+inline Lines rec(const std::string& start, const std::string& end, const std::string& days = "1111111",
+                 const std::string& mode = "0", const std::string& programs = "", const std::string& hosts = "") {
+    return {start, end, days, mode, programs, hosts};
+}
+inline Lines operator+(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // The program's block in the hosts file with these host names.
 inline std::string block(const std::vector<std::string>& hosts) {
     std::string b = "# Zelvanor block begin\r\n127.0.0.1       localhost\r\n";

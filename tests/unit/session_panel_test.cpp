@@ -7,18 +7,11 @@ namespace {
 
 using zvtest::crlf;
 using zvtest::ProgramEnv;
-using Lines = std::vector<std::string>;
+using zvtest::Lines;
+using zvtest::rec;
+using zvtest::operator+;
 
 const std::string SessionFile = "profiles\\Default.db";
-
-Lines rec(const std::string& start, const std::string& end, const std::string& days = "1111111",
-          const std::string& mode = "0", const std::string& programs = "", const std::string& hosts = "") {
-    return {start, end, days, mode, programs, hosts};
-}
-Lines operator+(Lines a, const Lines& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 // The program stopped at 10:00 on a Monday with the sessions of the test.
 struct Panel {
