@@ -44,6 +44,11 @@ void StringList::clear() {
 }
 
 void StringList::assign(const std::vector<std::string>& lines) {
+    // A clear, then the new lines: a list box showing it loses its selection.
+    if (!lines_.empty()) {
+        lines_.clear();
+        changed();
+    }
     lines_ = lines;
     changed();
 }

@@ -406,6 +406,20 @@ TEST_P(Picker, ShowCopiesTheOpenersListAfresh) {
     });
 }
 
+// A selection of one use would otherwise make ">>" remove a program the user
+// never picked in the next.
+TEST_P(Picker, ShowStartsWithNothingSelected) {
+    opener().items().assign({"a.exe", "b.exe"});
+    open([&] { d.select(p().lb_processlist, 1); });
+    opener().items().assign({"c.exe", "d.exe"});
+    open([&] {
+        EXPECT_EQ(p().lb_processlist.itemIndex(), -1);
+        d.click(p().btn_delete);
+        d.click(p().btn_save);
+    });
+    EXPECT_EQ(opener().items().lines(), (Items{"c.exe", "d.exe"}));
+}
+
 // Only OK copies the list back; Cancel, Esc and the title-bar box keep the
 // opener's list as it was in both twins.
 TEST_P(Picker, OnlyOkCopiesTheList) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "dialogs/unt_checkcode.h"
 #include "main/rules.h"
 #include "tests/unit/program_env.h"
@@ -223,6 +225,27 @@ TEST(RunStop, RunDuringTheMainWindowsCreationLocksTheDialogsCreatedLater) {
     for (auto* c : f.RunLockControls()) EXPECT_FALSE(c->enabled()) << c->name();
     e.drv.menu(f.M_stop);
     for (auto* c : f.RunLockControls()) EXPECT_TRUE(c->enabled()) << c->name();
+}
+
+// The lock by name: the editing controls of both panels and the saving
+// buttons of the rule dialogs, nothing else.
+TEST(RunStop, RunLockHoldsExactlyTheEditingControls) {
+    ProgramEnv e;
+    e.start();
+    std::set<std::string> want;
+    for (const char* n :
+         {"btn_sessionAdd", "btn_sessionDel", "btn_edit", "btn_clear", "btn_processAdd", "btn_processDel",
+          "btn_domainAdd", "btn_domainDel", "gb_weekDay", "cb_sun", "cb_Mon", "cb_Tue", "cb_wed", "cb_Thu", "cb_fri",
+          "cb_sat", "rb_blockMode", "rb_dedicatedMode", "btn_wholedayprocessAdd", "btn_wholedayprocessDel",
+          "btn_wholedaydomainAdd", "btn_wholedaydomainDel", "cb_w0", "cb_w1", "cb_w2", "cb_w3", "cb_w4", "cb_w5",
+          "cb_w6", "rb_wohledayblock", "rb_wholedayFocus"})
+        want.insert(std::string("frmmain/") + n);
+    for (const char* n : {"frm_AddProcess/btn_save", "frm_WholedayAddProcess/btn_save", "frm_sessionAdd/btn_ok",
+                          "frm_domainAdd/btn_add", "frm_WholeDayDomainAdd/btn_add"})
+        want.insert(n);
+    std::set<std::string> got;
+    for (auto* c : e.main().RunLockControls()) got.insert(c->form().name() + "/" + c->name());
+    EXPECT_EQ(got, want);
 }
 
 } // namespace

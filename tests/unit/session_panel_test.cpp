@@ -333,3 +333,48 @@ TEST_F(SessionPanel, EditPresetsTheEditorFromTheSelectedSession) {
 }
 
 } // namespace
+
+namespace {
+
+// An Exit taken while a confirmation or a dialog of the panels is open (the
+// tray menu stays reachable) ends the program; the handler that resumes after
+// it writes nothing more.
+TEST(PanelExit, HandlersResumingAfterAnExitWriteNothing) {
+    struct Case {
+        std::string what;
+        std::string form; // the dialog the button opens; "" for a confirmation
+        ui::Button* (*button)(zelvanor::Tfrmmain&);
+        std::string file;
+    };
+    const Case cases[] = {
+        {"session Del", "", [](zelvanor::Tfrmmain& f) { return &f.btn_sessionDel; }, SessionFile},
+        {"session Clear", "", [](zelvanor::Tfrmmain& f) { return &f.btn_clear; }, SessionFile},
+        {"program Add", "frm_AddProcess", [](zelvanor::Tfrmmain& f) { return &f.btn_processAdd; }, SessionFile},
+        {"site Add", "frm_domainAdd", [](zelvanor::Tfrmmain& f) { return &f.btn_domainAdd; }, SessionFile},
+        {"whole-day program Add", "frm_WholedayAddProcess",
+         [](zelvanor::Tfrmmain& f) { return &f.btn_wholedayprocessAdd; }, "profiles\\Default"},
+    };
+    for (auto& c : cases) {
+        Panel t;
+        t.startStopped(rec("08:00", "09:00", "1111111", "0", "a.exe;", "www.a.com;"));
+        auto& f = t.m();
+        t.select(0);
+        t.e.m.putFile(t.e.dir + c.file, "untouched");
+        auto* hb = dynamic_cast<ui::headless::HeadlessBackend*>(t.e.env.backend.get());
+        if (c.form.empty()) {
+            hb->onBox = [&](const ui::BoxRecord&) {
+                hb->onBox = nullptr;
+                f.pop_closeClick();
+            };
+            t.e.drv.answerConfirm(true);
+        } else {
+            t.e.drv.onModal(c.form, [&](ui::Form&) { f.pop_closeClick(); });
+        }
+        t.e.drv.click(*c.button(f));
+        ASSERT_TRUE(f.Exiting) << c.what;
+        EXPECT_EQ(t.e.file(c.file), "untouched") << c.what;
+        EXPECT_EQ(t.e.hosts(), zvtest::UserLines + zvtest::block({})) << c.what << ": the exit's hosts stay";
+    }
+}
+
+} // namespace

@@ -143,6 +143,8 @@ TEST_P(Behaviour, ListSelectionFollowsItemChanges) {
         {"delete an item after it", 1, [](StringList& s) { s.remove(3); }, 1},
         {"add an item", 1, [](StringList& s) { s.add("five"); }, 1},
         {"clear", 1, [](StringList& s) { s.clear(); }, -1},
+        {"assign as many lines", 1, [](StringList& s) { s.assign({"a", "b", "c", "d"}); }, -1},
+        {"assign more lines", 1, [](StringList& s) { s.assign({"a", "b", "c", "d", "e"}); }, -1},
     };
     for (const auto& c : cases) {
         f->lb.items().assign({"one", "two", "three", "four"});
