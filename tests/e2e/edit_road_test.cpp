@@ -92,5 +92,35 @@ TEST_F(EditRoadTest, SessionAddedThroughTheDialogsIsEnforcedAfterRun) {
     EXPECT_EQ(controlText(main, "lb_current"), "10:00-11:00");
 }
 
+// A double click on a session while enforcement runs opens the editor with
+// its OK locked, and enforcement goes on behind it.
+TEST_F(EditRoadTest, EditorOpenedWhileRunningLeavesEnforcementOn) {
+    Session s;
+    s.programs = "notepad.exe;";
+    std::string folder = freshInstall({s});
+    setConfig(folder, 13, "1");
+    Proc* program = nullptr;
+    HWND main = startProgram(folder, at("10:00:00"), &program);
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(waitSessionShown(main));
+    HWND list = findControl(main, "lb_sessionList");
+    selectListItem(list, 0);
+    ASSERT_TRUE(waitFor([&] { return listIndex(list) == 0; }));
+    postCommand(GetParent(list), static_cast<WORD>(GetDlgCtrlID(list)), LBN_DBLCLK, list);
+    HWND editor = findForm("frm_sessionAdd", program->pid());
+    ASSERT_TRUE(editor && waitFor([&] { return isVisible(editor); }));
+    EXPECT_EQ(captionOf(editor), "Edit Session");
+    EXPECT_FALSE(isEnabled(findControl(editor, "btn_ok")));
+
+    Proc* notepad = nullptr;
+    ASSERT_TRUE(startWineProgram("notepad.exe", "Untitled - Notepad", &notepad));
+    EXPECT_TRUE(notepad->waitExit(5000)) << "the engine stopped behind the editor";
+    click(findControl(editor, "btn_cancel"));
+    ASSERT_TRUE(closed(editor));
+    auto run = menuItem(main, "Run");
+    ASSERT_TRUE(run);
+    EXPECT_FALSE(run->enabled) << "still running";
+}
+
 } // namespace
 } // namespace e2e
