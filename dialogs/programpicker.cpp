@@ -3,15 +3,11 @@
 #include <algorithm>
 
 #include "main/program.h"
+#include "main/rules.h"
 #include "main/untmain.h"
 #include "main/windowwalk.h"
 
 namespace zelvanor {
-
-bool BreaksProgramList(const std::string& name) {
-    return name.size() <= 3 ||
-           std::any_of(name.begin(), name.end(), [](char c) { return c == ';' || static_cast<unsigned char>(c) < 32; });
-}
 
 TProgramPicker::TProgramPicker(ui::Application& app, const PickerLook& look, Program& program)
     : ui::Form(app, look.formName), program_(program), resetFocusesName_(look.resetFocusesName) {
@@ -132,7 +128,7 @@ void TProgramPicker::btn_selectClick() {
         ui::showMessage(application(), PickerWindowGone);
         return;
     }
-    if (BreaksProgramList(name)) {
+    if (!StorableListEntry(name)) {
         ui::showMessage(application(), PickerNameRefused);
         return;
     }
@@ -145,7 +141,7 @@ void TProgramPicker::btn_addClick() {
         ui::showMessage(application(), PickerNotExe);
         return;
     }
-    if (BreaksProgramList(name)) {
+    if (!StorableListEntry(name)) {
         ui::showMessage(application(), PickerNameRefused);
         return;
     }

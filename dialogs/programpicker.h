@@ -20,11 +20,6 @@ struct PickerLook {
     bool resetFocusesName;         // Reset puts the focus into the name box
 };
 
-// A program list is stored as "name;name;" and read back only up to the first
-// entry of three characters or fewer; a ";" or a control character would
-// split or end it. True when the name would not come back whole.
-bool BreaksProgramList(const std::string& name);
-
 inline const std::string PickerNotExe = "Failed - Progress should be *.exe file.";
 inline const std::string PickerNameRefused =
     "Failed - a program name needs more than three characters, and no \";\" or control characters.";

@@ -1,15 +1,9 @@
 #include "dialogs/siteentry.h"
 
+#include "main/rules.h"
 #include "main/settings.h"
 
 namespace zelvanor {
-
-bool StorableSiteEntry(const std::string& text) {
-    if (text.size() <= 3) return false;
-    for (char c : text)
-        if (c == ';' || static_cast<unsigned char>(c) < 32) return false;
-    return true;
-}
 
 SiteEntryForm::SiteEntryForm(ui::Application& app, const std::string& name, Program& program)
     : ui::Form(app, name), program_(program) {
@@ -50,7 +44,7 @@ void SiteEntryForm::btn_addClick() {
     if (text.empty()) return;
     // Refused here, where the user can still correct it: stored, it would
     // drop itself and every later site of the list at the next save.
-    if (!StorableSiteEntry(text)) {
+    if (!StorableListEntry(text)) {
         ui::showMessage(application(), SiteEntryRefused);
         return;
     }

@@ -9,11 +9,6 @@ namespace zelvanor {
 
 class Program;
 
-// A site list is stored as "name;name;" and read back only while each name
-// has more than three characters; a ";" or a control character would split
-// or end it. True when the text comes back whole.
-bool StorableSiteEntry(const std::string& text);
-
 // Shown when a text would not come back whole.
 inline const std::string SiteEntryRefused =
     "Failed - a web site needs more than three characters, and no \";\" or control characters.";

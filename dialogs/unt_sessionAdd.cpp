@@ -114,10 +114,8 @@ void Tfrm_sessionAdd::btn_okClick() {
         const int k = m.lb_sessionList.itemIndex();
         m.SessionLines.set(6 * k, s);
         m.SessionLines.set(6 * k + 1, e);
+        // Writes the panel with the new times, reloads, reselects k and shows it.
         m.SaveSelectedSession();
-        m.LoadSessionList(path);
-        m.lb_sessionList.setItemIndex(k);
-        m.lb_sessionListClick();
         close();
         return;
     }

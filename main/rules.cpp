@@ -23,6 +23,13 @@ std::vector<std::string> ReadSemicolonList(const std::string& line) {
     return out;
 }
 
+bool StorableListEntry(const std::string& entry) {
+    if (entry.size() <= 3) return false;
+    for (char c : entry)
+        if (c == ';' || static_cast<unsigned char>(c) < 32) return false;
+    return true;
+}
+
 std::string WriteSemicolonList(const std::vector<std::string>& entries) {
     std::string s;
     for (const auto& e : entries) s += e + ";";

@@ -22,6 +22,9 @@ bool DayOn(const std::string& flags, int day);
 std::vector<std::string> ReadSemicolonList(const std::string& line);
 // Every entry followed by ";".
 std::string WriteSemicolonList(const std::vector<std::string>& entries);
+// An entry that such a line gives back whole: more than three characters, no
+// ";" and no character below 32 (a line break would split the file's line).
+bool StorableListEntry(const std::string& entry);
 // A one-character text gets a leading "0".
 std::string For2(const std::string& s);
 // "HH:MM" as milliseconds after midnight; raises the conversion error.
