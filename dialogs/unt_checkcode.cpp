@@ -1,5 +1,7 @@
 #include "dialogs/unt_checkcode.h"
 
+#include "dialogs/unt_Options.h"
+#include "dialogs/unt_pause.h"
 #include "main/program.h"
 #include "main/untmain.h"
 #include "reminders/unt_shutdown.h"
@@ -91,7 +93,8 @@ void Tfrm_checkcode::btn_OKClick() {
     const std::string purpose = m.CheckCodePurpose;
     if (purpose == "OptiinSave") {
         m.OptionsCodePassed = true;
-        // The options dialog's Save click is repeated here.
+        // Repeated even when the button has been locked meanwhile.
+        program_.frm_Options->btn_optionsSaveClick();
     } else if (purpose == "ExitCheckCode") {
         m.ExitCodePassed = true;
         m.m_exitClick();
@@ -103,7 +106,7 @@ void Tfrm_checkcode::btn_OKClick() {
         program_.frm_shutdown->btn_cancelClick();
     } else if (purpose == "Pause") {
         m.PauseCodePassed = true;
-        // The pause dialog's Ok click is repeated here.
+        program_.frm_pause->btn_okClick();
     }
     // A correct Exit code has ended the program; the loop ends with it.
     if (m.Exiting) return;

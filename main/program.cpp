@@ -1,9 +1,12 @@
 #include "main/program.h"
 
+#include "dialogs/unt_Options.h"
 #include "dialogs/unt_addprocess.h"
 #include "dialogs/unt_checkcode.h"
 #include "dialogs/unt_domainadd.h"
+#include "dialogs/unt_pause.h"
 #include "dialogs/unt_sessionAdd.h"
+#include "dialogs/unt_torun.h"
 #include "dialogs/unt_wholeDayDomainAdd.h"
 #include "dialogs/unt_wholedayAddprocess.h"
 #include "main/untAbout.h"
@@ -25,6 +28,9 @@ Program::Program(ui::Application& a) : app(a) {
     frm_domainAdd = app.createForm<Tfrm_domainAdd>(app, *this);
     frm_reminderShow = app.createForm<Tfrm_reminderShow>(app, *this);
     frm_shutdown = app.createForm<Tfrm_shutdown>(app, *this);
+    frm_toRun = app.createForm<Tfrm_toRun>(app, *this);
+    frm_Options = app.createForm<Tfrm_Options>(app, *this);
+    frm_pause = app.createForm<Tfrm_pause>(app, *this);
     // Enforcement may have started while a later form was still to come.
     if (!frmmain->m_run.enabled())
         for (ui::Control* c : frmmain->RunLockControls()) c->setEnabled(false);

@@ -17,6 +17,9 @@ class Tfrm_WholedayAddProcess;
 class Tfrm_domainAdd;
 class Tfrm_reminderShow;
 class Tfrm_shutdown;
+class Tfrm_toRun;
+class Tfrm_Options;
+class Tfrm_pause;
 
 class Program {
 public:
@@ -35,6 +38,9 @@ public:
     std::unique_ptr<Tfrm_domainAdd> frm_domainAdd;
     std::unique_ptr<Tfrm_reminderShow> frm_reminderShow;
     std::unique_ptr<Tfrm_shutdown> frm_shutdown;
+    std::unique_ptr<Tfrm_toRun> frm_toRun;
+    std::unique_ptr<Tfrm_Options> frm_Options;
+    std::unique_ptr<Tfrm_pause> frm_pause;
 };
 
 } // namespace zelvanor

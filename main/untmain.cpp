@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "dialogs/unt_Options.h"
 #include "dialogs/unt_checkcode.h"
 #include "main/checkcode.h"
 #include "main/datafiles.h"
@@ -192,6 +193,10 @@ Tfrmmain::Tfrmmain(ui::Application& app, Program& program) : ui::Form(app, "frmm
 
     // Windows is ending the session: no gate, no questions.
     onMessage(WM_QUERYENDSESSION, [](ui::Message& m) { m.result = 1; });
+    onMessage(platform::win::WM_SYSCOMMAND, [this](ui::Message& m) { HandleSysCommand(m); });
+    onMessage(TrayCallbackMessage, [this](ui::Message& m) { HandleTrayNotify(m); });
+    TaskbarCreatedMessage = application().platform().registerWindowMessage("TaskbarCreated");
+    onMessage(TaskbarCreatedMessage, [this](ui::Message& m) { HandleTaskbarCreated(m); });
 }
 
 std::string Tfrmmain::ExeFolder() const { return application().exeFolder(); }
@@ -232,9 +237,10 @@ void Tfrmmain::FormCreate() {
         else
             DelAutoRun(p);
     }
-    // Line 10 starts the program in the notification area, which comes with
-    // the tray icon; it is read here all the same.
-    (void)ConfigLines[10];
+    // The program runs elevated; the shell's message comes from below.
+    p.allowMessage(handle(), TaskbarCreatedMessage);
+    // A second instance is about to end: an icon of its own would outlive it.
+    if (IsOn(ConfigLines[10]) && !SecondInstance) StartToIcon();
 }
 
 void Tfrmmain::Del_MultiRun() {
@@ -315,16 +321,31 @@ void Tfrmmain::ApplyWholeDayPanel() {
 }
 
 void Tfrmmain::LoadConfig() {
-    // The options dialog's controls take these lines once that dialog is
-    // built; the lines are read and converted in their order all the same,
-    // so a bad line stops here as it will then.
-    for (int i = 1; i <= 6; ++i) (void)ConfigLines[i];
-    (void)ui::StrToInt(ConfigLines[7]);
-    (void)ConfigLines[8];
+    Tfrm_Options* o = program_.frm_Options.get();
+    // Before the dialog exists the lines are still read and converted in
+    // their order, so a bad line stops here as it does later.
+    auto tick = [&](ui::CheckBox Tfrm_Options::*box, int line) {
+        const bool on = IsOn(ConfigLines[line]);
+        if (o) (o->*box).setChecked(on);
+    };
+    tick(&Tfrm_Options::cb_start, 1);
+    tick(&Tfrm_Options::cb_tskmanager, 2);
+    tick(&Tfrm_Options::cb_SessionReminder, 3);
+    tick(&Tfrm_Options::cb_checkstop, 4);
+    tick(&Tfrm_Options::cb_checkexit, 5);
+    tick(&Tfrm_Options::cb_checksave, 6);
+    const int bits = ui::StrToInt(ConfigLines[7]);
+    static const int lengths[] = {5, 10, 20, 40, 60, 80, 100, 150, 200, 300};
+    int item = 1; // any other length shows "10"
+    for (int i = 0; i < 10; ++i)
+        if (lengths[i] == bits) item = i;
+    if (o) o->cmb_bits.setItemIndex(item);
+    tick(&Tfrm_Options::cb_checkPause, 8);
     ApplyWholeDayPanel();
-    (void)ConfigLines[10];
-    (void)ConfigLines[12];
-    (void)ui::StrToInt(ConfigLines[13]);
+    tick(&Tfrm_Options::cb_toIcon, 10);
+    tick(&Tfrm_Options::cb_SessionEnd, 12);
+    const int action = ui::StrToInt(ConfigLines[13]);
+    if (o) o->cmb_action.setItemIndex(action); // outside the items: none selected
 }
 
 void Tfrmmain::LoadprofileList(const std::string& path) {

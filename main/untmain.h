@@ -212,6 +212,21 @@ public:
     void RestoreWindow1Click();
     void pop_closeClick();
 
+    // --- notification area
+    void HandleSysCommand(ui::Message& m);
+    void HandleTrayNotify(ui::Message& m);
+    // The shell's notification area was created anew (Explorer restarted).
+    void HandleTaskbarCreated(ui::Message& m);
+    void RestoreFromTray();
+    void StartToIcon();
+    // A fresh icon record, as every add and delete sends it.
+    platform::TrayIconData TrayIconRecord();
+    void AddTrayIcon();
+    // Set while the window is hidden behind its icon.
+    bool InTray = false;
+    unsigned TaskbarCreatedMessage = 0;
+    static constexpr unsigned TrayCallbackMessage = 0x0400 + 200; // WM_USER + 200
+
     // --- session panel
     void gb_headClick();
     void lb_sessionListClick();

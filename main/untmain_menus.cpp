@@ -1,6 +1,7 @@
 // The main window's menu openers, its help commands and the tray menu's items.
 #include "main/program.h"
 #include "main/settings.h"
+#include "dialogs/unt_Options.h"
 #include "main/untAbout.h"
 #include "main/untmain.h"
 #include "platform/winconst.h"
@@ -16,12 +17,12 @@ void openDocument(ui::Form& owner, const std::string& text) {
 
 } // namespace
 
-// The profile, reminders, auto-shutdown and options dialogs open here once
-// they are built.
+// The profile, reminders and auto-shutdown dialogs open here once they are
+// built.
 void Tfrmmain::M_showprofilesClick() {}
 void Tfrmmain::M_reminderClick() {}
 void Tfrmmain::M_shutdownClick() {}
-void Tfrmmain::M_showoptionsClick() {}
+void Tfrmmain::M_showoptionsClick() { program_.frm_Options->showModal(); }
 
 void Tfrmmain::gb_profileClick() { M_showprofilesClick(); }
 void Tfrmmain::lb_profileClick() { M_showprofilesClick(); }
@@ -31,8 +32,6 @@ void Tfrmmain::Onlinehelp1Click() { openDocument(*this, "http://" + settings::Pr
 void Tfrmmain::M_updateClick() { openDocument(*this, "http://" + settings::ProductWebHost + "/dl.htm"); }
 void Tfrmmain::About2Click() { program_.frmAbout->showModal(); }
 
-// Restoring from the notification area comes with the tray icon.
-void Tfrmmain::RestoreWindow1Click() {}
 void Tfrmmain::pop_closeClick() { m_exitClick(); }
 
 } // namespace zelvanor

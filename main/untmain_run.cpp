@@ -1,7 +1,9 @@
 // Run, Stop, the status display and the pause timer of the main window.
 #include "dialogs/unt_addprocess.h"
 #include "dialogs/unt_checkcode.h"
+#include "dialogs/unt_Options.h"
 #include "dialogs/unt_domainadd.h"
+#include "dialogs/unt_pause.h"
 #include "dialogs/unt_sessionAdd.h"
 #include "dialogs/unt_wholeDayDomainAdd.h"
 #include "dialogs/unt_wholedayAddprocess.h"
@@ -43,6 +45,8 @@ std::vector<ui::Control*> Tfrmmain::RunLockControls() {
     if (p.frm_sessionAdd) lock.push_back(&p.frm_sessionAdd->btn_ok);
     if (p.frm_domainAdd) lock.push_back(&p.frm_domainAdd->btn_add);
     if (p.frm_WholeDayDomainAdd) lock.push_back(&p.frm_WholeDayDomainAdd->btn_add);
+    if (p.frm_Options)
+        for (ui::Control* c : p.frm_Options->LockedControls()) lock.push_back(c);
     return lock;
 }
 
@@ -78,9 +82,7 @@ void Tfrmmain::M_stopClick() {
     WriteHosts({});
 }
 
-void Tfrmmain::M_pauseClick() {
-    // The pause dialog opens here once it is built.
-}
+void Tfrmmain::M_pauseClick() { program_.frm_pause->showModal(); }
 
 void Tfrmmain::Running(bool on) {
     lb_note1.setCaption(on ? "Please stop run before edit." : "");
@@ -119,7 +121,8 @@ void Tfrmmain::T_mm_noteTimer() {
     lb_note1.setFontColor(c);
     lb_note2.setFontColor(c);
     if (!T_pause.enabled()) return;
-    // The pause caption joins with the pause dialog, whose list holds the minutes.
+    const std::string n = program_.frm_pause ? program_.frm_pause->cbox_pause.text() : std::string();
+    gb_today.setCaption("Pause for " + n + (n == "1" ? " minute" : " minutes"));
     long long ms = ToMs(PauseEndTime) - ToMs(p.now());
     long long s = ms < 0 ? 0 : ms / 1000;
     lb_today.setCaption("Countdown  " + two(s / 3600) + ":" + two(s / 60 % 60) + ":" + two(s % 60));

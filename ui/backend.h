@@ -54,6 +54,9 @@ public:
     virtual Size frameSize(const Form& f) = 0;
     virtual Size screenSize() = 0;
     virtual void setAppIcon(platform::IconHandle h) = 0;
+    // The icon the form's window shows: its own, else the application's,
+    // else the one the executable carries.
+    virtual platform::IconHandle shownIcon(const Form& f) = 0;
     virtual void setAppTitle(const std::string& t) = 0;
 
     // Test seam: runs when a modal loop has started (the form visible and

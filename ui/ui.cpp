@@ -725,6 +725,8 @@ void Form::userCloseBox() {
 
 platform::WindowHandle Form::handle() { return app_.backend().handle(*this); }
 
+platform::IconHandle Form::shownIcon() const { return app_.backend().shownIcon(*this); }
+
 void Form::finishBuilding() { building_ = false; }
 
 void Form::onMessage(unsigned msg, std::function<void(Message&)> hook) { hooks_[msg] = std::move(hook); }

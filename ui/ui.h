@@ -448,6 +448,7 @@ public:
     void setStayOnTop(bool v);
     platform::IconHandle icon() const { return icon_; }
     void setIcon(platform::IconHandle h);
+    platform::IconHandle shownIcon() const;
     void setMenu(Menu* m);
     Menu* menu() const { return menu_; }
 

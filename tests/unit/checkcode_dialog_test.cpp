@@ -234,20 +234,21 @@ TEST_F(CheckCode, CorrectStopCodeStopsOnceAndCancellingDoesNothing) {
 }
 
 TEST_F(CheckCode, EachPurposeSetsItsFlagAndRepeatsItsCommand) {
-    // The options' Save and the pause's Ok come with their dialogs: for now
-    // their flags stay set for them.
+    // Every repeated command consumes its flag: the options are saved (the
+    // repeat runs even though Run locked the button), the pause begins.
     struct Case {
         const char* purpose;
-        Flags after;
         bool stillRunning;
+        bool paused;
+        std::vector<std::string> boxes;
     };
     const Case cases[] = {
-        {"OptiinSave", {true, false, false, false, false}, true},
-        {"Pause", {false, false, false, true, false}, true},
-        {"Stop", {}, false},
-        {"OptionsSave", {}, true},
-        {"stop", {}, true},
-        {"", {}, true},
+        {"OptiinSave", true, false, {"Options saved."}},
+        {"Pause", false, true, {}},
+        {"Stop", false, false, {}},
+        {"OptionsSave", true, false, {}},
+        {"stop", true, false, {}},
+        {"", true, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.purpose);
@@ -261,15 +262,18 @@ TEST_F(CheckCode, EachPurposeSetsItsFlagAndRepeatsItsCommand) {
         f.Ask(c.purpose);
         auto& m = fresh.main();
         EXPECT_FALSE(f.visible());
-        EXPECT_EQ(m.OptionsCodePassed, c.after.options);
-        EXPECT_EQ(m.ExitCodePassed, false);
-        EXPECT_EQ(m.StopCodePassed, false);
-        EXPECT_EQ(m.PauseCodePassed, c.after.pause);
+        EXPECT_FALSE(m.OptionsCodePassed);
+        EXPECT_FALSE(m.ExitCodePassed);
+        EXPECT_FALSE(m.StopCodePassed);
+        EXPECT_FALSE(m.PauseCodePassed);
         EXPECT_FALSE(fresh.program->frm_shutdown->ShutdownCancelChecked);
         EXPECT_EQ(!m.m_run.enabled(), c.stillRunning);
+        EXPECT_EQ(m.T_pause.enabled(), c.paused);
         EXPECT_EQ(m.CheckCodePurpose, c.purpose);
         EXPECT_FALSE(fresh.env.app->terminated());
-        EXPECT_TRUE(fresh.boxes().empty());
+        std::vector<std::string> texts;
+        for (const auto& b : fresh.boxes()) texts.push_back(b.text);
+        EXPECT_EQ(texts, c.boxes);
     }
 }
 
@@ -332,7 +336,8 @@ TEST_F(CheckCode, LengthLineZeroGivesAnEmptyCodeThatAnEmptyEntryMatches) {
         enter("");
     });
     EXPECT_FALSE(dlg().visible());
-    expectFlags({false, false, false, true, false});
+    expectFlags({});
+    EXPECT_TRUE(main().T_pause.enabled()) << "the empty entry let the pause through";
     EXPECT_TRUE(e.boxes().empty());
 }
 

@@ -42,7 +42,7 @@ TEST(RunStop, StateTableAndTheHostsAtEachSwitch) {
     e.put("profiles\\Default.db", {"11:00", "13:00", "1111111", "0", "", "www.s.com;"});
     e.startRunning();
     expectState(e, State::Running, "after start-up");
-    EXPECT_EQ(e.main().RunLockControls().size(), 36u);
+    EXPECT_EQ(e.main().RunLockControls().size(), 51u);
     e.advance(900);
     EXPECT_EQ(e.hosts(), UserLines + block({"www.s.com", "www.wd.com"}));
     e.drv.menu(e.main().M_stop);
@@ -221,7 +221,7 @@ TEST(RunStop, RunDuringTheMainWindowsCreationLocksTheDialogsCreatedLater) {
     auto& f = e.main();
     ASSERT_EQ(e.boxes().size(), 1u);
     EXPECT_FALSE(f.m_run.enabled()) << "Run ran while the box was open";
-    EXPECT_EQ(f.RunLockControls().size(), 36u);
+    EXPECT_EQ(f.RunLockControls().size(), 51u);
     for (auto* c : f.RunLockControls()) EXPECT_FALSE(c->enabled()) << c->name();
     e.drv.menu(f.M_stop);
     for (auto* c : f.RunLockControls()) EXPECT_TRUE(c->enabled()) << c->name();
@@ -243,6 +243,11 @@ TEST(RunStop, RunLockHoldsExactlyTheEditingControls) {
     for (const char* n : {"frm_AddProcess/btn_save", "frm_WholedayAddProcess/btn_save", "frm_sessionAdd/btn_ok",
                           "frm_domainAdd/btn_add", "frm_WholeDayDomainAdd/btn_add"})
         want.insert(n);
+    // Everything of the options dialog but Cancel.
+    for (const char* n : {"btn_optionsSave", "btn_optionsReset", "cb_start", "cb_toIcon", "cb_tskmanager",
+                          "cb_checkstop", "cb_checkexit", "cb_checksave", "Label4", "cmb_bits", "cb_checkPause",
+                          "cb_SessionReminder", "cb_SessionEnd", "Label1", "cmb_action"})
+        want.insert(std::string("frm_Options/") + n);
     std::set<std::string> got;
     for (auto* c : e.main().RunLockControls()) got.insert(c->form().name() + "/" + c->name());
     EXPECT_EQ(got, want);

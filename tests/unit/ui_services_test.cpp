@@ -114,6 +114,7 @@ TEST_F(Services, RecurringErrorShowsOneBoxWhileItIsOpen) {
         Size frameSize(const Form& f) override { return inner.frameSize(f); }
         Size screenSize() override { return inner.screenSize(); }
         void setAppIcon(platform::IconHandle) override {}
+        platform::IconHandle shownIcon(const Form& f) override { return inner.shownIcon(f); }
         void setAppTitle(const std::string&) override {}
     } be(*env.backend);
     Application a(be, m);

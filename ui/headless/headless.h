@@ -45,7 +45,13 @@ public:
     int textHeight(const Font& font) override { return font.height + 2; }
     Size frameSize(const Form& f) override;
     Size screenSize() override { return kScreen; }
-    void setAppIcon(platform::IconHandle) override {}
+    void setAppIcon(platform::IconHandle h) override { appIcon = h; }
+    platform::IconHandle shownIcon(const Form& f) override {
+        return f.icon() ? f.icon() : appIcon ? appIcon : ExeIcon;
+    }
+    // Stands for the executable's own icon.
+    static constexpr platform::IconHandle ExeIcon = 0xE1C0;
+    platform::IconHandle appIcon = 0;
     void setAppTitle(const std::string&) override {}
 
     platform::fake::FakeMachine& machine() { return machine_; }

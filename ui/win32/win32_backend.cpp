@@ -442,9 +442,14 @@ void Win32Backend::releaseWindow(Window* w, bool destroy) {
     retire(w);
 }
 
+platform::IconHandle Win32Backend::shownIcon(const Form& f) {
+    if (f.icon()) return f.icon();
+    if (appIcon_) return appIcon_;
+    return reinterpret_cast<platform::IconHandle>(exeIcon_);
+}
+
 void Win32Backend::applyIcon(Window& w, Form& f) {
-    auto icon = reinterpret_cast<LPARAM>(reinterpret_cast<HICON>(f.icon() ? f.icon() : appIcon_));
-    if (!icon) icon = reinterpret_cast<LPARAM>(exeIcon_);
+    auto icon = static_cast<LPARAM>(shownIcon(f));
     SendMessageA(w.hwnd, WM_SETICON, ICON_BIG, icon);
     SendMessageA(w.hwnd, WM_SETICON, ICON_SMALL, icon);
 }

@@ -92,6 +92,7 @@ public:
     Size frameSize(const Form& f) override;
     Size screenSize() override;
     void setAppIcon(platform::IconHandle h) override;
+    platform::IconHandle shownIcon(const Form& f) override;
     void setAppTitle(const std::string& t) override { appTitle_ = t; }
 
     // --- loops
