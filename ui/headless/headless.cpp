@@ -81,7 +81,8 @@ std::optional<std::string> HeadlessBackend::openFile(const OpenFileDialog& d) {
     return r;
 }
 
-MenuItem* HeadlessBackend::popupMenu(Menu& m, int, int) {
+MenuItem* HeadlessBackend::popupMenu(Menu& m, int x, int y) {
+    popupLog.push_back({m.name(), x, y});
     if (popups.empty()) throw TestAbort{"no answer for pop-up menu \"" + m.name() + "\""};
     auto r = popups.front();
     popups.pop_front();

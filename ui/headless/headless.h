@@ -62,6 +62,11 @@ public:
     std::deque<std::optional<std::string>> inputs;
     std::deque<std::optional<std::string>> openFiles;
     std::deque<std::optional<std::string>> popups;
+    struct PopupRecord {
+        std::string menu;
+        int x = 0, y = 0;
+    };
+    std::vector<PopupRecord> popupLog;
     std::vector<BoxRecord> boxes;
     // Runs while a box is open, before it is answered: a test can let time pass there.
     std::function<void(const BoxRecord&)> onBox;
