@@ -63,6 +63,9 @@ void Tfrm_pause::btn_okClick() {
     // A click that did nothing must not let the next Stop through.
     m.StopCodePassed = false;
     const int n = ui::StrToInt(cbox_pause.text());
+    // Armed afresh: an Ok repeated on a dialog left open by a failed write
+    // ends the pause when its countdown says.
+    m.T_pause.setEnabled(false);
     m.T_pause.setInterval(n * 60000);
     m.T_pause.setEnabled(true);
     m.PauseEndTime = application().platform().now() + n / 24.0 / 60.0;
