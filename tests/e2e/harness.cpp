@@ -711,6 +711,162 @@ std::vector<std::string> menuCaptions(HWND form) {
     return out;
 }
 
+// --- notification area and pop-up menus
+
+bool trayIconPresent(HWND owner, UINT id) {
+    NOTIFYICONDATAA nid = {};
+    nid.cbSize = NOTIFYICONDATAA_V1_SIZE; // the oldest layout: every shell reads it
+    nid.hWnd = owner;
+    nid.uID = id;
+    nid.uFlags = 0; // nothing to change: only the shell's answer counts
+    return Shell_NotifyIconA(NIM_MODIFY, &nid) != 0;
+}
+
+HWND waitPopupMenu(DWORD pid, int timeoutMs) {
+    return waitTopWindow([](HWND h) { return IsWindowVisible(h) && className(h) == "#32768"; }, pid, timeoutMs);
+}
+
+namespace {
+
+// Wine (8.0) lays out a pop-up menu with the items 3 pixels inside the
+// window and every separator SM_CYMENUSIZE / 2 high.
+constexpr int MenuMargin = 3;
+
+// Rows [top, bottom) of a menu window; top < 0 for none.
+struct MenuRows {
+    int top = -1;
+    int bottom = -1;
+    bool none() const { return top < 0; }
+};
+
+// The window's rectangle as it is on the screen, 0xRRGGBB per pixel, rows
+// top down; empty when the screen cannot be read.
+std::vector<DWORD> screenPixels(const RECT& r, int& width, int& height) {
+    width = r.right - r.left;
+    height = r.bottom - r.top;
+    std::vector<DWORD> pixels;
+    if (width <= 0 || height <= 0) return pixels;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height; // top down
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bmp && bits) {
+        HGDIOBJ old = SelectObject(mem, bmp);
+        if (BitBlt(mem, 0, 0, width, height, screen, r.left, r.top, SRCCOPY)) {
+            GdiFlush();
+            const DWORD* p = static_cast<const DWORD*>(bits);
+            pixels.assign(p, p + static_cast<size_t>(width) * static_cast<size_t>(height));
+        }
+        SelectObject(mem, old);
+    }
+    if (bmp) DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+DWORD screenColour(COLORREF c) { return (DWORD(GetRValue(c)) << 16) | (DWORD(GetGValue(c)) << 8) | GetBValue(c); }
+
+// The highlighted item of a pop-up menu on the screen: the first run of rows
+// lit at the items' left or right edge, where no text is drawn.
+MenuRows highlightedRows(HWND menu) {
+    MenuRows rows;
+    RECT r;
+    if (!GetWindowRect(menu, &r)) return rows;
+    int w = 0, h = 0;
+    std::vector<DWORD> px = screenPixels(r, w, h);
+    if (px.empty() || w <= 2 * MenuMargin + 2) return rows;
+    // Flat menus fill with COLOR_MENUHILIGHT, others with COLOR_HIGHLIGHT.
+    const DWORD a = screenColour(GetSysColor(COLOR_HIGHLIGHT)), b = screenColour(GetSysColor(COLOR_MENUHILIGHT));
+    auto lit = [&](int x, int y) {
+        DWORD p = px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] & 0xFFFFFF;
+        return p == a || p == b;
+    };
+    for (int y = MenuMargin; y < h - MenuMargin; ++y) {
+        bool on = lit(MenuMargin + 1, y) || lit(w - MenuMargin - 2, y);
+        if (on && rows.none()) rows.top = y;
+        if (!on && !rows.none()) {
+            rows.bottom = y;
+            return rows;
+        }
+    }
+    if (!rows.none()) rows.bottom = h - MenuMargin;
+    return rows;
+}
+
+// Returns once the menu's thread has handled what was posted to it before:
+// its menu loop takes a sent message before the next posted one.
+void syncMenu(HWND menu) {
+    sendTimeout(menu, WM_NULL, 0, 0);
+    sendTimeout(menu, WM_NULL, 0, 0);
+}
+
+// The menu loop reads keys from its thread's queue, whatever window they
+// were posted to.
+void pressMenuKey(HWND menu, UINT vk) { PostMessageA(menu, WM_KEYDOWN, vk, 1); }
+
+std::optional<MenuRows> waitHighlight(HWND menu, const std::function<bool(const MenuRows&)>& wanted, int timeoutMs) {
+    MenuRows rows;
+    if (!waitFor(
+            [&] {
+                syncMenu(menu);
+                rows = highlightedRows(menu);
+                return wanted(rows);
+            },
+            timeoutMs))
+        return std::nullopt;
+    return rows;
+}
+
+bool menuClosed(HWND menu, int timeoutMs) {
+    return waitFor([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }, timeoutMs);
+}
+
+} // namespace
+
+bool choosePopupItem(HWND menuWindow, int index, int timeoutMs) {
+    RECT r;
+    if (index < 0 || !GetWindowRect(menuWindow, &r) || className(menuWindow) != "#32768") return false;
+    const int itemsBottom = r.bottom - r.top - MenuMargin;
+    const int separator = GetSystemMetrics(SM_CYMENUSIZE) / 2;
+    if (separator <= 0) return false;
+    // Home lights the first item that is not a separator, each Down the next
+    // one; the rows between two lit items are separators.
+    int position = -1;
+    MenuRows last;
+    last.bottom = MenuMargin;
+    for (bool first = true;; first = false) {
+        if (!first && last.bottom >= itemsBottom) return false; // the last item is lit
+        pressMenuKey(menuWindow, first ? VK_HOME : VK_DOWN);
+        auto rows = waitHighlight(
+            menuWindow, [&](const MenuRows& x) { return !x.none() && (first || x.top != last.top); }, timeoutMs);
+        if (!rows) return false;
+        if (!first && rows->top < last.top) return false; // round to the first item again
+        int gap = rows->top - last.bottom;
+        if (gap < 0 || gap % separator != 0) return false; // not plain text items and separators
+        position += gap / separator + 1;
+        if (position > index) return false; // index is a separator
+        if (position == index) {
+            pressMenuKey(menuWindow, VK_RETURN);
+            return menuClosed(menuWindow, timeoutMs);
+        }
+        last = *rows;
+    }
+}
+
+bool dismissPopupMenu(HWND menuWindow, int timeoutMs) {
+    if (!IsWindow(menuWindow)) return false;
+    pressMenuKey(menuWindow, VK_ESCAPE);
+    return menuClosed(menuWindow, timeoutMs);
+}
+
 // --- message boxes
 
 namespace {

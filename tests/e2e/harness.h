@@ -203,6 +203,30 @@ std::optional<MenuItemState> menuItem(HWND form, const std::string& caption);
 std::vector<std::string> menuCaptions(HWND form);
 std::string stripAmpersands(const std::string& s);
 
+// --- notification area (tray) and pop-up menus
+
+// True when the shell holds a notification-area icon for (owner, id) right
+// now, whichever process added it. Asks with NIM_MODIFY and no flags, which
+// changes nothing and fails for an icon the shell does not hold. Under Wine
+// the shell's side is explorer's "Shell_TrayWnd", there from the prefix's
+// first program on; an icon whose owner window has gone counts as gone.
+bool trayIconPresent(HWND owner, UINT id);
+
+// Polls for a visible pop-up menu window ("#32768") of the process, as
+// TrackPopupMenu shows it; nullptr on timeout.
+HWND waitPopupMenu(DWORD pid, int timeoutMs = DefaultTimeoutMs);
+// Chooses the item at position index of a pop-up menu that another thread or
+// process is tracking (separators count as positions), so TrackPopupMenu
+// returns that item's command; true once the menu has closed. False, with
+// the menu left open, when index is a separator or past the last item (or,
+// after the timeout, a disabled item).
+// Wine (8.0) cannot read another process's menu, so the item is found on
+// the screen: the arrow keys move the highlight over the items, and the
+// gaps between highlighted rows are separators. Plain text items only.
+bool choosePopupItem(HWND menuWindow, int index, int timeoutMs = DefaultTimeoutMs);
+// Closes a pop-up menu with Esc (TrackPopupMenu returns 0); true once it has gone.
+bool dismissPopupMenu(HWND menuWindow, int timeoutMs = DefaultTimeoutMs);
+
 // --- message boxes
 
 struct MessageBoxInfo {

@@ -1,10 +1,15 @@
 // The harness itself under Wine: later tests lean on it, so the helpers that
 // cross process borders (window texts, message boxes, finding the
 // programs of a folder) are checked here against a real program, Wine's
-// notepad, run from a scratch folder.
+// notepad, run from a scratch folder; the tray and pop-up menu helpers
+// against a tray program in a second thread.
 #include "harness.h"
 
 #include <shellapi.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -100,6 +105,165 @@ TEST_F(HarnessTest, InstallFolderIsAFreshFullCopyRemovedEvenWhenHidden) {
         SetFileAttributesA(where.c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN);
     }
     EXPECT_FALSE(folderExists(where)) << where;
+}
+
+// --- notification area and pop-up menus
+
+constexpr UINT TrayCallback = WM_USER + 200;
+constexpr UINT TrayIconId = 7;
+constexpr UINT OpenId = 101, ExitId = 102;
+
+// A tray program in a second thread: a window that stays hidden and, when
+// the shell reports a right click on its icon, does what such a program
+// does: hides its window, takes the foreground and tracks a pop-up menu
+// "Open", separator, "Exit", keeping the command TrackPopupMenu returns.
+class TrayOwner {
+public:
+    TrayOwner() : thread_([this] { run(); }) {
+        waitFor([&] { return window_.load() != nullptr || ended_.load(); });
+    }
+    ~TrayOwner() {
+        if (HWND menu = waitPopupMenu(GetCurrentProcessId(), 0)) dismissPopupMenu(menu);
+        if (HWND h = window_.load()) PostMessageA(h, WM_CLOSE, 0, 0);
+        thread_.join();
+    }
+    TrayOwner(const TrayOwner&) = delete;
+    TrayOwner& operator=(const TrayOwner&) = delete;
+
+    HWND window() const { return window_.load(); }
+    void rightClickIcon() const { PostMessageA(window(), TrayCallback, TrayIconId, WM_RBUTTONUP); }
+    int menusTracked() const { return tracked_.load(); }
+    int lastCommand() const { return lastCommand_.load(); }
+
+private:
+    static LRESULT CALLBACK proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+        auto* self = reinterpret_cast<TrayOwner*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+        if (msg == TrayCallback && self && LOWORD(lp) == WM_RBUTTONUP) {
+            self->trackMenu(h);
+            return 0;
+        }
+        if (msg == WM_DESTROY) PostQuitMessage(0);
+        return DefWindowProcA(h, msg, wp, lp);
+    }
+
+    void trackMenu(HWND h) {
+        HMENU menu = CreatePopupMenu();
+        AppendMenuA(menu, MF_STRING, OpenId, "&Open");
+        AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuA(menu, MF_STRING, ExitId, "E&xit");
+        POINT pt = {};
+        GetCursorPos(&pt);
+        ShowWindow(h, SW_HIDE);
+        SetForegroundWindow(h);
+        int cmd = static_cast<int>(
+            TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, pt.x, pt.y, 0, h, nullptr));
+        PostMessageA(h, WM_NULL, 0, 0);
+        DestroyMenu(menu);
+        lastCommand_ = cmd;
+        ++tracked_;
+    }
+
+    void run() {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "ZvHarnessTrayOwner";
+        RegisterClassA(&wc); // fails harmlessly when an earlier test registered it
+        HWND h = CreateWindowA(wc.lpszClassName, "tray owner", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                               nullptr, wc.hInstance, nullptr);
+        if (h) {
+            SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+            window_ = h;
+            MSG m;
+            while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
+        }
+        ended_ = true;
+    }
+
+    std::atomic<HWND> window_{nullptr};
+    std::atomic<bool> ended_{false};
+    std::atomic<int> tracked_{0};
+    std::atomic<int> lastCommand_{-1};
+    std::thread thread_; // last: starts once the members above exist
+};
+
+// The record as our program hands it to the shell, with cbSize 88: the
+// first form's size in 32-bit Windows (104 here); the shell reads a size it
+// does not know as the first form.
+NOTIFYICONDATAA iconRecord(HWND owner, UINT id) {
+    NOTIFYICONDATAA nid = {};
+    nid.cbSize = 88;
+    nid.hWnd = owner;
+    nid.uID = id;
+    nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    nid.uCallbackMessage = TrayCallback;
+    nid.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    lstrcpynA(nid.szTip, "harness", sizeof(nid.szTip));
+    return nid;
+}
+
+class HarnessTrayTest : public E2ETest {};
+
+TEST_F(HarnessTrayTest, SeesAnIconOnlyWhileTheShellHoldsIt) {
+    HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+    ASSERT_TRUE(tray) << "no Shell_TrayWnd: the shell (Wine's explorer) is not running";
+    auto owner = std::make_unique<TrayOwner>();
+    HWND h = owner->window();
+    ASSERT_TRUE(h);
+    EXPECT_FALSE(trayIconPresent(h, TrayIconId));
+
+    NOTIFYICONDATAA nid = iconRecord(h, TrayIconId);
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &nid));
+    EXPECT_TRUE(trayIconPresent(h, TrayIconId));
+    EXPECT_FALSE(trayIconPresent(h, TrayIconId + 1)); // another icon of the window
+    EXPECT_FALSE(trayIconPresent(tray, TrayIconId));  // the same id of another window
+    // Asking left the icon as it was: adding it again is still a duplicate.
+    EXPECT_FALSE(Shell_NotifyIconA(NIM_ADD, &nid));
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &nid));
+    EXPECT_FALSE(trayIconPresent(h, TrayIconId));
+
+    // An icon whose window has gone (its program ended) is gone too.
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_ADD, &nid));
+    ASSERT_TRUE(trayIconPresent(h, TrayIconId));
+    owner.reset();
+    EXPECT_TRUE(waitFor([&] { return !trayIconPresent(h, TrayIconId); }));
+}
+
+TEST_F(HarnessTrayTest, ChoosesPopupMenuItemsByPosition) {
+    TrayOwner owner;
+    ASSERT_TRUE(owner.window());
+    const DWORD pid = GetCurrentProcessId();
+    EXPECT_EQ(waitPopupMenu(pid, 0), nullptr);
+    struct Case {
+        int index;
+        bool chosen;
+        int command; // what TrackPopupMenu returns
+    };
+    const Case cases[] = {
+        {2, true, ExitId},  // past the separator
+        {0, true, OpenId},
+        {1, false, 0},      // the separator: refused, then Esc
+        {3, false, 0},      // past the last item
+    };
+    int rounds = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("index " + std::to_string(c.index));
+        owner.rightClickIcon();
+        HWND menu = waitPopupMenu(pid);
+        ASSERT_TRUE(menu) << "no pop-up menu";
+        bool chosen = choosePopupItem(menu, c.index);
+        EXPECT_EQ(chosen, c.chosen);
+        if (!chosen) {
+            EXPECT_TRUE(isVisible(menu)) << "refused, yet the menu closed";
+            EXPECT_TRUE(dismissPopupMenu(menu));
+        }
+        ++rounds;
+        ASSERT_TRUE(waitFor([&] { return owner.menusTracked() == rounds; })) << "TrackPopupMenu did not return";
+        EXPECT_EQ(owner.lastCommand(), c.command);
+    }
 }
 
 class HostsFileTest : public E2EHostsTest {};
