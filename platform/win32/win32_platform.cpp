@@ -414,10 +414,11 @@ public:
 
 private:
     static bool notify(DWORD message, const TrayIconData& d) {
-        // The record keeps its first-form size, so the shell reads only the
-        // fields it carries.
+        // The record keeps its first form, so the shell reads only the fields
+        // it carries. 88 is that form's size with 32-bit handles; a 64-bit
+        // build's first form is larger, and an unknown size may be refused.
         NOTIFYICONDATAA nid = {};
-        nid.cbSize = d.cbSize;
+        nid.cbSize = d.cbSize == 88 ? NOTIFYICONDATAA_V1_SIZE : d.cbSize;
         nid.hWnd = hwnd(d.hWnd);
         nid.uID = d.uID;
         nid.uFlags = d.uFlags;
