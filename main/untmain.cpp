@@ -206,6 +206,9 @@ std::string Tfrmmain::ExeFolder() const { return application().exeFolder(); }
 void Tfrmmain::FormCreate() {
     auto& p = application().platform();
     Del_MultiRun();
+    // The program runs elevated; the shell's message comes from below. First,
+    // so that no start-up error can leave it out.
+    p.allowMessage(handle(), TaskbarCreatedMessage);
     application().hintHidePause = 10000;
     ExitAllowed = false;
     NarrowClientWidth = gb_sessionAll.left() + gb_sessionAll.width() + 4;
@@ -237,8 +240,6 @@ void Tfrmmain::FormCreate() {
         else
             DelAutoRun(p);
     }
-    // The program runs elevated; the shell's message comes from below.
-    p.allowMessage(handle(), TaskbarCreatedMessage);
     // A second instance is about to end: an icon of its own would outlive it.
     if (IsOn(ConfigLines[10]) && !SecondInstance) StartToIcon();
 }

@@ -41,8 +41,8 @@ void Tfrmmain::HandleSysCommand(ui::Message& m) {
     const std::string onHide = ConfigLines[11];
     if (onHide == "1")
         m_runClick();
-    else if (onHide == "2" && m_run.enabled() && !T_pause.enabled())
-        program_.frm_toRun->showModal();
+    else if (onHide == "2" && m_run.enabled() && !T_pause.enabled() && !program_.frm_toRun->visible())
+        program_.frm_toRun->showModal(); // a second close meanwhile leaves it to the first
     if (Exiting) return;
     AddTrayIcon();
     hide();

@@ -67,6 +67,11 @@ TEST_F(TrayTest, CloseHidesBehindTheIconWhichRestoresAndWhoseMenuExitsThroughThe
     HWND shown = findControl(dialog, "lb_checkcode"), edit = findControl(dialog, "edt_checkcode"),
          ok = findControl(dialog, "btn_OK");
     ASSERT_TRUE(shown && edit && ok);
+    // Restored while the code is asked for: shown, but it takes no input
+    // until the dialog has closed.
+    trayMouse(main, WM_LBUTTONDOWN);
+    ASSERT_TRUE(shownWithoutIcon(main));
+    EXPECT_FALSE(isEnabled(main));
     const std::string code = textOf(shown);
     typeChars(edit, code);
     ASSERT_TRUE(waitFor([&] { return textOf(edit) == code; })) << "typed \"" << textOf(edit) << "\", shown \"" << textOf(shown) << "\" was \"" << code << "\"";

@@ -246,6 +246,12 @@ TEST(Tray, SecondInstanceStartingToIconAddsNoIcon) {
 }
 
 TEST(Tray, NewTaskbarGetsTheIconAgainWhileHidden) {
+    TrayEnv broken;
+    broken.put("profiles\\Default", {}); // a start-up error box; the filter is set all the same
+    broken.start();
+    EXPECT_FALSE(broken.boxes().empty());
+    EXPECT_EQ(broken.m.allowedMessages.size(), 1u);
+
     TrayEnv e;
     e.config[11] = "0";
     e.start();
@@ -265,6 +271,40 @@ TEST(Tray, NewTaskbarGetsTheIconAgainWhileHidden) {
     EXPECT_TRUE(e.main().visible());
     e.drv.postMessage(e.main(), created, 0, 0);
     EXPECT_EQ(e.adds(), 2) << "restored: nothing added";
+}
+
+TEST(Tray, SecondCloseWhileThePromptIsOpenLeavesItToTheFirst) {
+    TrayEnv e;
+    e.startIn(State::Stopped);
+    e.drv.onModal("frm_toRun", [&](ui::Form&) {
+        e.sysCommand(win::SC_CLOSE);
+        EXPECT_TRUE(e.prompt().visible());
+        e.drv.click(e.prompt().btn_no);
+    });
+    e.sysCommand(win::SC_CLOSE);
+    EXPECT_TRUE(e.boxes().empty());
+    EXPECT_FALSE(e.main().visible());
+    EXPECT_EQ(e.adds(), 2) << "the second add fails at the shell, harmlessly";
+    EXPECT_TRUE(e.iconShown());
+}
+
+TEST(Tray, ExitFromTheTrayMenuWhileThePromptIsOpenAddsNoIconAfterwards) {
+    TrayEnv e;
+    e.startIn(State::Stopped);
+    e.config[11] = "0";
+    e.main().ConfigLines.set(11, "0");
+    e.sysCommand(win::SC_CLOSE); // hidden behind the icon
+    e.main().ConfigLines.set(11, "2");
+    e.drv.onModal("frm_toRun", [&](ui::Form&) {
+        e.drv.answerPopup(std::string("pop_close"));
+        e.trayMouse(win::WM_RBUTTONDOWN);
+        EXPECT_TRUE(e.env.app->terminated());
+    });
+    const auto callsBefore = e.m.trayCalls.size();
+    e.sysCommand(win::SC_CLOSE);
+    EXPECT_TRUE(e.env.app->terminated());
+    EXPECT_EQ(e.m.trayCalls.size(), callsBefore) << "nothing after the exit";
+    EXPECT_EQ(e.hosts(), UserLines + block({}));
 }
 
 TEST(Tray, ShortConfigurationEndsTheCommandBeforeTheWindowHides) {

@@ -216,8 +216,8 @@ void Win32Backend::enableAgain(const std::vector<HWND>& list) {
 void Win32Backend::runModal(Form& f) {
     HWND h = ensureForm(f);
     WPARAM serial = nextModalSerial_++;
-    modals_.push_back({&f, serial});
     std::vector<HWND> disabled = disableOthers(h);
+    modals_.push_back({&f, serial, &disabled});
     struct Restore {
         Win32Backend& be;
         std::vector<HWND>& list;
@@ -515,6 +515,13 @@ void Win32Backend::formChanged(Window& w, Form& f, Prop p) {
     }
     case Prop::Visible:
         if (f.visible()) {
+            // A window shown while a modal one is open (the main window
+            // restored from its icon) takes no input until that one closes.
+            if (!f.isModal() && !modals_.empty() && !w.disabledByModal && IsWindowEnabled(h)) {
+                w.disabledByModal = true;
+                EnableWindow(h, FALSE);
+                modals_.back().disabled->push_back(h);
+            }
             ShowWindow(h, SW_SHOW);
             if (f.focusedControl()) applyFocus(*f.focusedControl());
         } else {

@@ -217,6 +217,7 @@ private:
     struct ModalFrame {
         Form* form;
         WPARAM serial;
+        std::vector<HWND>* disabled; // enabled again when the loop ends
     };
     std::vector<ModalFrame> modals_;
     WPARAM nextModalSerial_ = 1;
