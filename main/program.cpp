@@ -5,13 +5,16 @@
 #include "dialogs/unt_checkcode.h"
 #include "dialogs/unt_domainadd.h"
 #include "dialogs/unt_pause.h"
+#include "dialogs/unt_profiles.h"
 #include "dialogs/unt_sessionAdd.h"
 #include "dialogs/unt_torun.h"
 #include "dialogs/unt_wholeDayDomainAdd.h"
 #include "dialogs/unt_wholedayAddprocess.h"
 #include "main/untAbout.h"
 #include "main/untmain.h"
+#include "reminders/unt_autoshutdown.h"
 #include "reminders/unt_reminderShow.h"
+#include "reminders/unt_reminders.h"
 #include "reminders/unt_shutdown.h"
 
 namespace zelvanor {
@@ -25,11 +28,14 @@ Program::Program(ui::Application& a) : app(a) {
     frm_WholeDayDomainAdd = app.createForm<Tfrm_WholeDayDomainAdd>(app, *this);
     frm_checkcode = app.createForm<Tfrm_checkcode>(app, *this);
     frm_WholedayAddProcess = app.createForm<Tfrm_WholedayAddProcess>(app, *this);
+    frm_profiles = app.createForm<Tfrm_profiles>(app, *this);
     frm_domainAdd = app.createForm<Tfrm_domainAdd>(app, *this);
+    frm_reminders = app.createForm<Tfrm_reminders>(app, *this);
     frm_reminderShow = app.createForm<Tfrm_reminderShow>(app, *this);
     frm_shutdown = app.createForm<Tfrm_shutdown>(app, *this);
     frm_toRun = app.createForm<Tfrm_toRun>(app, *this);
     frm_Options = app.createForm<Tfrm_Options>(app, *this);
+    frm_autoShutdown = app.createForm<Tfrm_autoShutdown>(app, *this);
     frm_pause = app.createForm<Tfrm_pause>(app, *this);
     // Enforcement may have started while a later form was still to come.
     if (!frmmain->m_run.enabled())

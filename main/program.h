@@ -17,6 +17,9 @@ class Tfrm_WholedayAddProcess;
 class Tfrm_domainAdd;
 class Tfrm_reminderShow;
 class Tfrm_shutdown;
+class Tfrm_profiles;
+class Tfrm_reminders;
+class Tfrm_autoShutdown;
 class Tfrm_toRun;
 class Tfrm_Options;
 class Tfrm_pause;
@@ -35,11 +38,14 @@ public:
     std::unique_ptr<Tfrm_WholeDayDomainAdd> frm_WholeDayDomainAdd;
     std::unique_ptr<Tfrm_checkcode> frm_checkcode;
     std::unique_ptr<Tfrm_WholedayAddProcess> frm_WholedayAddProcess;
+    std::unique_ptr<Tfrm_profiles> frm_profiles;
     std::unique_ptr<Tfrm_domainAdd> frm_domainAdd;
+    std::unique_ptr<Tfrm_reminders> frm_reminders;
     std::unique_ptr<Tfrm_reminderShow> frm_reminderShow;
     std::unique_ptr<Tfrm_shutdown> frm_shutdown;
     std::unique_ptr<Tfrm_toRun> frm_toRun;
     std::unique_ptr<Tfrm_Options> frm_Options;
+    std::unique_ptr<Tfrm_autoShutdown> frm_autoShutdown;
     std::unique_ptr<Tfrm_pause> frm_pause;
 };
 

@@ -2,8 +2,11 @@
 #include "main/program.h"
 #include "main/settings.h"
 #include "dialogs/unt_Options.h"
+#include "dialogs/unt_profiles.h"
 #include "main/untAbout.h"
 #include "main/untmain.h"
+#include "reminders/unt_autoshutdown.h"
+#include "reminders/unt_reminders.h"
 #include "platform/winconst.h"
 
 namespace zelvanor {
@@ -17,11 +20,9 @@ void openDocument(ui::Form& owner, const std::string& text) {
 
 } // namespace
 
-// The profile, reminders and auto-shutdown dialogs open here once they are
-// built.
-void Tfrmmain::M_showprofilesClick() {}
-void Tfrmmain::M_reminderClick() {}
-void Tfrmmain::M_shutdownClick() {}
+void Tfrmmain::M_showprofilesClick() { program_.frm_profiles->showModal(); }
+void Tfrmmain::M_reminderClick() { program_.frm_reminders->showModal(); }
+void Tfrmmain::M_shutdownClick() { program_.frm_autoShutdown->showModal(); }
 void Tfrmmain::M_showoptionsClick() { program_.frm_Options->showModal(); }
 
 void Tfrmmain::gb_profileClick() { M_showprofilesClick(); }

@@ -4,6 +4,7 @@
 #include "dialogs/unt_Options.h"
 #include "dialogs/unt_domainadd.h"
 #include "dialogs/unt_pause.h"
+#include "dialogs/unt_profiles.h"
 #include "dialogs/unt_sessionAdd.h"
 #include "dialogs/unt_wholeDayDomainAdd.h"
 #include "dialogs/unt_wholedayAddprocess.h"
@@ -11,6 +12,8 @@
 #include "main/program.h"
 #include "main/rules.h"
 #include "main/untmain.h"
+#include "reminders/unt_autoshutdown.h"
+#include "reminders/unt_reminders.h"
 
 namespace zelvanor {
 
@@ -47,6 +50,15 @@ std::vector<ui::Control*> Tfrmmain::RunLockControls() {
     if (p.frm_WholeDayDomainAdd) lock.push_back(&p.frm_WholeDayDomainAdd->btn_add);
     if (p.frm_Options)
         for (ui::Control* c : p.frm_Options->LockedControls()) lock.push_back(c);
+    if (p.frm_profiles)
+        lock.insert(lock.end(), {&p.frm_profiles->btn_add, &p.frm_profiles->btn_remove, &p.frm_profiles->btn_rename,
+                                 &p.frm_profiles->btn_default, &p.frm_profiles->btn_copy});
+    if (p.frm_autoShutdown)
+        lock.insert(lock.end(),
+                    {&p.frm_autoShutdown->btn_save, &p.frm_autoShutdown->btn_res, &p.frm_autoShutdown->btn_sound});
+    if (p.frm_reminders)
+        lock.insert(lock.end(), {&p.frm_reminders->btn_add, &p.frm_reminders->btn_remove, &p.frm_reminders->btn_sort,
+                                 &p.frm_reminders->btn_save, &p.frm_reminders->btn_sound});
     return lock;
 }
 

@@ -116,13 +116,20 @@ TEST(Frame, AboutBoxShowsModallyAndEscCloses) {
     }
 }
 
-TEST(Frame, ProfileAreaClicksAndTheSecondNoteLineDoNothingElse) {
+TEST(Frame, ProfileAreaClicksOpenTheProfilesAndTheSecondNoteLineDoesNothing) {
     ProgramEnv e;
     e.startRunning();
     auto& f = e.main();
     e.drv.click(f.lb_note2);
-    e.drv.click(f.gb_profile);
-    e.drv.click(f.lb_profile);
+    int opened = 0;
+    for (ui::Control* c : {static_cast<ui::Control*>(&f.gb_profile), static_cast<ui::Control*>(&f.lb_profile)}) {
+        e.drv.onModal("frm_profiles", [&](ui::Form& p) {
+            ++opened;
+            p.close();
+        });
+        e.drv.click(*c);
+    }
+    EXPECT_EQ(opened, 2);
     EXPECT_TRUE(e.m.shellCalls.empty()) << "the second note line never opens a page";
     EXPECT_EQ(f.lb_note2.caption(), "");
     EXPECT_TRUE(e.boxes().empty());

@@ -42,7 +42,7 @@ TEST(RunStop, StateTableAndTheHostsAtEachSwitch) {
     e.put("profiles\\Default.db", {"11:00", "13:00", "1111111", "0", "", "www.s.com;"});
     e.startRunning();
     expectState(e, State::Running, "after start-up");
-    EXPECT_EQ(e.main().RunLockControls().size(), 51u);
+    EXPECT_EQ(e.main().RunLockControls().size(), 64u);
     e.advance(900);
     EXPECT_EQ(e.hosts(), UserLines + block({"www.s.com", "www.wd.com"}));
     e.drv.menu(e.main().M_stop);
@@ -221,7 +221,7 @@ TEST(RunStop, RunDuringTheMainWindowsCreationLocksTheDialogsCreatedLater) {
     auto& f = e.main();
     ASSERT_EQ(e.boxes().size(), 1u);
     EXPECT_FALSE(f.m_run.enabled()) << "Run ran while the box was open";
-    EXPECT_EQ(f.RunLockControls().size(), 51u);
+    EXPECT_EQ(f.RunLockControls().size(), 64u);
     for (auto* c : f.RunLockControls()) EXPECT_FALSE(c->enabled()) << c->name();
     e.drv.menu(f.M_stop);
     for (auto* c : f.RunLockControls()) EXPECT_TRUE(c->enabled()) << c->name();
@@ -248,6 +248,12 @@ TEST(RunStop, RunLockHoldsExactlyTheEditingControls) {
                           "cb_checkstop", "cb_checkexit", "cb_checksave", "Label4", "cmb_bits", "cb_checkPause",
                           "cb_SessionReminder", "cb_SessionEnd", "Label1", "cmb_action"})
         want.insert(std::string("frm_Options/") + n);
+    for (const char* n : {"frm_profiles/btn_add", "frm_profiles/btn_remove", "frm_profiles/btn_rename",
+                          "frm_profiles/btn_default", "frm_profiles/btn_copy", "frm_autoShutdown/btn_save",
+                          "frm_autoShutdown/btn_res", "frm_autoShutdown/btn_sound", "frm_reminders/btn_add",
+                          "frm_reminders/btn_remove", "frm_reminders/btn_sort", "frm_reminders/btn_save",
+                          "frm_reminders/btn_sound"})
+        want.insert(n);
     std::set<std::string> got;
     for (auto* c : e.main().RunLockControls()) got.insert(c->form().name() + "/" + c->name());
     EXPECT_EQ(got, want);
