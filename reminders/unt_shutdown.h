@@ -15,11 +15,20 @@ public:
     ui::Label Label2{*this, "Label2"};
     ui::Button btn_ok{*this, "btn_ok"};
     ui::Button btn_cancel{*this, "btn_cancel"};
+    ui::MediaPlayer MediaPlayer1{application()};
+    ui::Timer t_sound{application(), "t_sound", 500, false};
+    // Runs only while the window is shown: 180 s from each showing.
+    ui::Timer t_close{application(), "t_close", 180000, false};
 
-    // Set by the check-code dialog when the code for the cancel was right.
+    // Set by the check-code dialog when the code for the cancel was right;
+    // it lets one cancel through.
     bool ShutdownCancelChecked = false;
 
     void FormCreate();
+    void FormShow();
+    void FormClose(ui::CloseAction& action);
+    void t_soundTimer();
+    void t_closeTimer();
     void btn_okClick();
     void btn_cancelClick();
 

@@ -286,9 +286,11 @@ TEST_F(CheckCode, ShutdownCancelCodeSetsTheWarningsFlagAndItsCancelRuns) {
     w.showModal();
     EXPECT_FALSE(w.visible());
     EXPECT_FALSE(dlg().visible());
-    expectFlags({false, false, false, false, true});
+    expectFlags({}); // the cancel it let through consumed it
+    EXPECT_EQ(main().ReminderLines[0], "0") << "the cancel ran";
     EXPECT_TRUE(running());
-    EXPECT_TRUE(e.boxes().empty());
+    ASSERT_EQ(e.boxes().size(), 1u);
+    EXPECT_EQ(e.boxes()[0].text, "Done.\rNo timer to shutdown now.");
 }
 
 TEST_F(CheckCode, CorrectExitCodeEndsTheProgramFromInsideTheDialog) {
@@ -411,7 +413,7 @@ TEST_F(CheckCode, RequestWhileOpenIsRefusedAndTheOpenOneKeepsItsPurpose) {
     EXPECT_TRUE(e.boxes().empty());
 }
 
-// The two pop-up windows the engine opens, for now without their sounds.
+// The two pop-up windows the engine opens.
 TEST(ReminderWindows, CentredAndClosedByTheirButtonsTheCloseBoxAndEnterButNotEsc) {
     zvtest::ProgramEnv e;
     e.start();
@@ -448,7 +450,11 @@ TEST(ReminderWindows, CentredAndClosedByTheirButtonsTheCloseBoxAndEnterButNotEsc
         {"reminder close box", r, [&](ui::Form& f) { e.drv.closeBox(f); }},
         {"warning I'm aware", s, [&](ui::Form&) { e.drv.click(s.btn_ok); }},
         {"warning Enter", s, [&](ui::Form& f) { e.drv.key(f, Key::Enter); }},
-        {"warning cancel", s, [&](ui::Form&) { e.drv.click(s.btn_cancel); }},
+        {"warning cancel", s,
+         [&](ui::Form&) {
+             e.main().ReminderLines.set(4, "0"); // no code asked
+             e.drv.click(s.btn_cancel);
+         }},
         {"warning close box", s, [&](ui::Form& f) { e.drv.closeBox(f); }},
     };
     for (const Case& c : cases) {
@@ -463,7 +469,8 @@ TEST(ReminderWindows, CentredAndClosedByTheirButtonsTheCloseBoxAndEnterButNotEsc
         c.form.showModal();
         EXPECT_FALSE(c.form.visible());
     }
-    EXPECT_TRUE(e.boxes().empty());
+    ASSERT_EQ(e.boxes().size(), 1u);
+    EXPECT_EQ(e.boxes()[0].text, "Done.\rNo timer to shutdown now.") << "only the cancel's message";
 }
 
 } // namespace

@@ -57,6 +57,9 @@ struct ProgramEnv {
         m.putFile(dir + "sound.db", crlf({dir + "sound\\rmd.wav", dir + "sound\\shutd.wav"}));
         m.putFile(dir + "sound\\rmd.wav", "RIFF");
         m.putFile(dir + "sound\\shutd.wav", "RIFF");
+        // The installed sounds play (1 s each); other paths fail to open.
+        m.soundLengths[dir + "sound\\rmd.wav"] = 1000;
+        m.soundLengths[dir + "sound\\shutd.wav"] = 1000;
         m.putFile(dir + "icon\\t64.ico", "ico");
         m.putFile(dir + "icon\\t64b.ico", "ico");
         m.putFile(hostsPath, UserLines);
