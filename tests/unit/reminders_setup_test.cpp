@@ -128,6 +128,21 @@ TEST_F(RemindersSetup, ShowingSelectsTheLastReminderAndClearsStaleDetails) {
     });
 }
 
+TEST_F(RemindersSetup, AReloadFromOutsideRefillsTheListWithNothingSelected) {
+    const Lines a = rem("07:00", "1", "1010101", "a");
+    start(Header + a);
+    open([&] {
+        // As the shutdown warning's cancel does while the dialog is open.
+        e.put(RemFile, Lines{"0", "21:45", "0", "1", "0"} + a + rem("08:00", "0", "1", "b"));
+        r().LoadReminderList();
+        EXPECT_EQ(items(), (Lines{"07:00", "08:00"}));
+        EXPECT_EQ(selected(), -1);
+        EXPECT_EQ(shown(), (Lines{"1010101", "1", "a"})) << "the details keep what they showed";
+        EXPECT_EQ(m().ReminderLines[0], "0");
+        EXPECT_EQ(r().ReminderCount(), 2);
+    });
+}
+
 TEST_F(RemindersSetup, AddAppendsSortOrdersAndBothSelectTheLast) {
     const Lines late = rem("23:30", "1", "1111111", "sleep"), early = rem("08:00", "0", "0111110", "work");
     start(Header + late + early);
