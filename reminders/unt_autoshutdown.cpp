@@ -102,9 +102,13 @@ void Tfrm_autoShutdown::FormCreate() {
     // is still saved as a time the engine can read.
     cbb_endhour.setItemIndex(0);
     cbb_endminute.setItemIndex(0);
-    Tfrmmain& m = *program_.frmmain;
-    ShowTime(m.ReminderLines[1]);
-    ShowSwitches();
+    // Preset from the lines the list holds: a missing or short file is told
+    // at every showing and by the engine, not once more at start-up.
+    const ui::StringList& r = program_.frmmain->ReminderLines;
+    if (r.count() > 1) ShowTime(r[1]);
+    if (r.count() > 2) cb_10m.setChecked(IsOn(r[2]));
+    if (r.count() > 3) cb_shutsound.setChecked(IsOn(r[3]));
+    if (r.count() > 4) cb_cancel.setChecked(IsOn(r[4]));
 }
 
 void Tfrm_autoShutdown::ShowTime(const std::string& line) {

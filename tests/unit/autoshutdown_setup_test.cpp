@@ -173,6 +173,17 @@ TEST(AutoShutdownShow, FirstShowingShowsTheStoredHeader) {
     }
 }
 
+// The start-up presets the time from the file loaded then: a time the
+// first showing cannot show keeps that preset, not the first items.
+TEST_F(AutoShutdown, FirstShowingKeepsTheTimePresetAtStartUp) {
+    startStopped({"0000000", "22:30", "1", "1", "1"});
+    main().ReminderLines.assign(Lines{"0000000", "24:33", "1", "1", "1"});
+    open([&](Tfrm_autoShutdown& f) {
+        EXPECT_EQ(shown()[1], "22:30");
+        d.click(f.btn_Cancel);
+    });
+}
+
 // Each day box reads its own character; a time no item shows keeps what
 // the list showed before, hour and minute each on their own.
 TEST_F(AutoShutdown, EachShowingReadsTheListInMemory) {
@@ -428,26 +439,21 @@ TEST_F(AutoShutdown, ClickingTheSoundPathShowsItWhole) {
     });
 }
 
-// A reminder file shorter than its header fails at the first missing line,
-// at start-up and at every showing; Save still writes a complete header
-// from what the controls show.
+// A reminder file shorter than its header fails at the first missing line
+// at every showing (the start-up presets what there is, silently); Save
+// still writes a complete header from what the controls show.
 TEST(AutoShutdownShortHeader, ShowingFailsAtTheMissingLineAndSaveWritesAWholeHeader) {
     struct Case {
         Lines stored;
-        const char* createError; // at start-up
         const char* showError;
         Lines written;
     };
     const Case cases[] = {
-        {{}, "List index out of bounds (1)", "List index out of bounds (0)", {"0000000", "00:00", "0", "0", "0"}},
-        {{"1000001"}, "List index out of bounds (1)", "List index out of bounds (1)",
-         {"1000001", "00:00", "0", "0", "0"}},
-        {{"0100000", "07:30"}, "List index out of bounds (2)", "List index out of bounds (2)",
-         {"0100000", "07:30", "0", "0", "0"}},
-        {{"0010000", "09:15", "1"}, "List index out of bounds (3)", "List index out of bounds (3)",
-         {"0010000", "09:15", "1", "0", "0"}},
-        {{"0001000", "18:00", "1", "1"}, "List index out of bounds (4)", "List index out of bounds (4)",
-         {"0001000", "18:00", "1", "1", "0"}},
+        {{}, "List index out of bounds (0)", {"0000000", "00:00", "0", "0", "0"}},
+        {{"1000001"}, "List index out of bounds (1)", {"1000001", "00:00", "0", "0", "0"}},
+        {{"0100000", "07:30"}, "List index out of bounds (2)", {"0100000", "07:30", "0", "0", "0"}},
+        {{"0010000", "09:15", "1"}, "List index out of bounds (3)", {"0010000", "09:15", "1", "0", "0"}},
+        {{"0001000", "18:00", "1", "1"}, "List index out of bounds (4)", {"0001000", "18:00", "1", "1", "0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.stored.size()) + " lines");
@@ -456,9 +462,7 @@ TEST(AutoShutdownShortHeader, ShowingFailsAtTheMissingLineAndSaveWritesAWholeHea
         e.startRunning();
         auto& m = e.main();
         auto& f = *e.program->frm_autoShutdown;
-        bool reported = false;
-        for (auto& b : e.boxes()) reported = reported || b.text == c.createError;
-        EXPECT_TRUE(reported) << "the start-up shows the error and goes on";
+        EXPECT_TRUE(e.boxes().empty()) << "the start-up presets what there is: " << e.boxes().front().text;
         e.drv.menu(m.M_stop);
         ASSERT_TRUE(m.m_run.enabled());
         e.drv.clearBoxes();
