@@ -37,6 +37,8 @@ Lines remindersOf(const std::string& name, int count) {
     return l;
 }
 
+std::string splitFirst(const std::string& bytes) { return bytes.substr(0, bytes.find("\r\n")); }
+
 struct ProfilesEnv {
     zvtest::ProgramEnv e;
     ui::Driver& d = e.drv;
@@ -206,12 +208,14 @@ TEST(Profiles, RefreshShowsAndSelectsTheCurrentProfile) {
         Lines list;
         std::string current;
         int index;
+        std::string shown = ""; // lb_default's caption when not the name itself
     };
     const Case cases[] = {
         {{"Default", "Home"}, "Home", 1},
         {{"Home", "Default", "Home"}, "Home", 2},
         {{"Default", "Home"}, "home", 0}, // exact names only
         {{}, "Default", -1},
+        {{"Default", "Tom&Jerry"}, "Tom&Jerry", 1, "Tom&&Jerry"}, // no access key
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.current + " of " + std::to_string(c.list.size()));
@@ -224,7 +228,7 @@ TEST(Profiles, RefreshShowsAndSelectsTheCurrentProfile) {
         t.open([&](Tfrm_profiles& p) {
             EXPECT_EQ(p.lbox_profilelist.items().lines(), c.list);
             EXPECT_EQ(p.lbox_profilelist.itemIndex(), c.index);
-            EXPECT_EQ(p.lb_default.caption(), c.current);
+            EXPECT_EQ(p.lb_default.caption(), c.shown.empty() ? c.current : c.shown);
         });
     }
 }
@@ -365,6 +369,47 @@ TEST(Profiles, RenameOfTheCurrentProfileMovesItsFilesAndRewritesTheConfiguration
     EXPECT_EQ(t.e.file("config.db"), configBytes);
     EXPECT_EQ(t.e.file("profiles.db"), crlf({"Main", "Office"}));
     EXPECT_EQ(t.main().lb_profile.caption(), "Main");
+}
+
+// Names differing in letter case only share their files: renaming the
+// profile the configuration names in another case renames the current one.
+TEST(Profiles, RenameOfTheCurrentProfileListedInAnotherLetterCase) {
+    ProfilesEnv t({"Work"});
+    t.e.config[0] = "WORK";
+    t.startStopped();
+    t.run(&Tfrm_profiles::btn_rename, "Work", "Job");
+    EXPECT_EQ(t.main().ConfigLines[0], "Job");
+    EXPECT_EQ(splitFirst(t.e.file("config.db")), "Job");
+    EXPECT_EQ(t.profileFiles(), (Lines{"Default", "Default.db", "Default.rem", "Job", "Job.db", "Job.rem"}));
+    EXPECT_EQ(t.dlg().lb_default.caption(), "Job");
+}
+
+// A hand-edited list may hold a name that cannot name a file: its files
+// count as missing, so no command reaches a file by it.
+TEST(Profiles, AListedNameThatCannotNameAFileReachesNoFile) {
+    ProfilesEnv t({"CON"}); // the files "profiles\CON..." stand for a device
+    t.startStopped();
+    const auto before = t.files();
+    t.run(&Tfrm_profiles::btn_default, "CON");
+    EXPECT_EQ(t.boxTexts(), Lines{NotAFileName});
+    EXPECT_EQ(t.files(), before);
+    EXPECT_EQ(t.main().ConfigLines[0], "Default");
+
+    t.run(&Tfrm_profiles::btn_copy, "CON");
+    EXPECT_EQ(t.listed(), (Lines{"Default", "CON", "CON_copy"}));
+    EXPECT_EQ(t.profileFiles(), (Lines{"CON", "CON.db", "CON.rem", "Default", "Default.db", "Default.rem"}));
+
+    t.run(&Tfrm_profiles::btn_rename, "CON", "Device");
+    EXPECT_EQ(t.listed(), (Lines{"Default", "Device", "CON_copy"}));
+    t.e.put("profiles.db", {"Default", "CON"});
+    t.main().LoadprofileList(t.e.dir + "profiles.db");
+    t.open([&](Tfrm_profiles& p) {
+        t.select("CON");
+        t.d.answerConfirm(true);
+        t.d.click(p.btn_remove);
+    });
+    EXPECT_EQ(t.listed(), Lines{"Default"});
+    EXPECT_EQ(t.profileFiles(), (Lines{"CON", "CON.db", "CON.rem", "Default", "Default.db", "Default.rem"}));
 }
 
 // A rename that fails anywhere leaves the files under their old names and
