@@ -1,0 +1,161 @@
+// The reminder pop-up and the shutdown warning of the real program under Wine
+// at a faked time: the pop-up at its minute (midnight included), the warning
+// ten minutes before the auto shutdown and its cancel, and the shutdown
+// command at its time.
+#include "program_fixture.h"
+
+#include <algorithm>
+
+namespace e2e {
+namespace {
+
+class RemindersTest : public ProgramTest {
+protected:
+    void TearDown() override {
+        ProgramTest::TearDown(); // the programs end first
+        restoreShutdownExe();
+    }
+
+    static std::string remPath(const std::string& folder) { return joinPath(folder, "profiles\\Default.rem"); }
+
+    // Polls until the form shows, answering with OK every box the process
+    // shows meanwhile: an alert sound that Wine cannot play gives one, and
+    // the window opens all the same.
+    static bool waitShownAnsweringBoxes(HWND form, DWORD pid, std::vector<std::string>& boxes) {
+        std::vector<HWND> answered;
+        return waitFor([&] {
+            if (isVisible(form)) return true;
+            for (HWND h : topWindows(pid, true)) {
+                if (className(h) != "#32770" || !isEnabled(h)) continue;
+                if (std::find(answered.begin(), answered.end(), h) != answered.end()) continue;
+                answered.push_back(h);
+                HWND text = GetDlgItem(h, 0xFFFF);
+                boxes.push_back(text ? textOf(text) : captionOf(h));
+                if (HWND ok = GetDlgItem(h, IDOK)) postCommand(h, IDOK, BN_CLICKED, ok);
+            }
+            return false;
+        });
+    }
+
+    // Puts the recorder in place of the prefix's shutdown.exe (kept aside and
+    // put back at teardown); its log is recorder.log beside it.
+    bool recordShutdown() {
+        shutdownExe_ = systemExe("shutdown.exe");
+        backup_ = shutdownExe_ + ".zvsaved";
+        DeleteFileA(shutdownLog().c_str());
+        if (!fileExists(backup_) && !MoveFileA(shutdownExe_.c_str(), backup_.c_str())) return false;
+        return CopyFileA(recorderExe().c_str(), shutdownExe_.c_str(), FALSE) != 0;
+    }
+    void restoreShutdownExe() {
+        if (overridden_) {
+            HKEY k = nullptr;
+            if (RegOpenKeyExA(HKEY_CURRENT_USER, OverridesKey, 0, KEY_SET_VALUE, &k) == ERROR_SUCCESS) {
+                RegDeleteValueA(k, "shutdown.exe");
+                RegCloseKey(k);
+            }
+            overridden_ = false;
+        }
+        if (backup_.empty()) return;
+        DeleteFileA(shutdownLog().c_str());
+        if (fileExists(backup_)) {
+            DeleteFileA(shutdownExe_.c_str());
+            EXPECT_TRUE(MoveFileA(backup_.c_str(), shutdownExe_.c_str())) << "shutdown.exe not put back";
+        }
+        backup_.clear();
+    }
+    static std::string shutdownLog() { return systemExe("recorder.log"); }
+
+    // Tells Wine to load the shutdown.exe file that lies in system32 rather
+    // than its built-in one (put back at teardown). WINEDLLOVERRIDES would
+    // do it too, but Wine does not hand that variable on to faketime.
+    bool preferNativeShutdown() {
+        HKEY k = nullptr;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, OverridesKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k, nullptr) !=
+            ERROR_SUCCESS)
+            return false;
+        overridden_ = true;
+        LONG rc = RegSetValueExA(k, "shutdown.exe", 0, REG_SZ, reinterpret_cast<const BYTE*>("native"), 7);
+        RegCloseKey(k);
+        return rc == ERROR_SUCCESS;
+    }
+
+private:
+    static constexpr const char* OverridesKey = "Software\\Wine\\DllOverrides";
+    std::string shutdownExe_, backup_;
+    bool overridden_ = false;
+};
+
+// One run: the reminder at 11:00, then the warning of the 11:10 shutdown
+// (due in the same tick, shown once the pop-up has closed), then its cancel.
+TEST_F(RemindersTest, ReminderPopsUpThenTheShutdownWarningWhoseCancelTakesTheDaysAway) {
+    std::string folder = freshInstall();
+    const std::vector<std::string> rem{"1111111", "11:10", "1", "1", "0", "11:00", "1", "1111111", "Stretch your legs"};
+    ASSERT_TRUE(writeBytes(remPath(folder), crlfLines(rem)));
+    Proc* program = nullptr;
+    HWND main = startProgram(folder, at("10:59:55"), &program);
+    ASSERT_TRUE(main);
+    HWND popup = findForm("frm_reminderShow", program->pid());
+    HWND warning = findForm("frm_shutdown", program->pid());
+    ASSERT_TRUE(popup && warning);
+
+    std::vector<std::string> soundErrors;
+    ASSERT_TRUE(waitShownAnsweringBoxes(popup, program->pid(), soundErrors)) << "no reminder pop-up";
+    EXPECT_EQ(captionOf(popup), "Reminder - It's time 11:00");
+    EXPECT_EQ(controlText(popup, "Memo_sub"), "Stretch your legs");
+    EXPECT_FALSE(isVisible(warning)) << "the warning waits for the pop-up";
+    click(findControl(popup, "btn_OK"));
+    EXPECT_TRUE(waitFor([&] { return !isVisible(popup); })) << "OK did not close the pop-up";
+
+    ASSERT_TRUE(waitShownAnsweringBoxes(warning, program->pid(), soundErrors)) << "no shutdown warning";
+    EXPECT_EQ(captionOf(warning), "Reminder for shutdown at 11:10");
+    EXPECT_LE(soundErrors.size(), 2u) << "one box at most for each window's sound";
+
+    click(findControl(warning, "btn_cancel"));
+    MessageBoxInfo box = waitMessageBox(program->pid());
+    ASSERT_TRUE(box) << "no message after the cancel";
+    EXPECT_EQ(splitLines(box.text), (std::vector<std::string>{"Done.", "No timer to shutdown now."})) << box.text;
+    std::vector<std::string> expected = rem;
+    expected[0] = "0";
+    EXPECT_EQ(readBytes(remPath(folder)), crlfLines(expected));
+    EXPECT_TRUE(answerMessageBox(box, IDOK));
+    EXPECT_TRUE(waitFor([&] { return !isVisible(warning); })) << "the warning stayed after its message";
+    EXPECT_TRUE(program->running());
+}
+
+// One run across midnight: the reminder at 00:00 pops up, and the auto
+// shutdown at 00:00 starts shutdown.exe once the pop-up has closed.
+TEST_F(RemindersTest, AtMidnightTheReminderPopsUpAndTheShutdownCommandStarts) {
+    ASSERT_TRUE(fileExists(recorderExe())) << "no " << recorderExe();
+    ASSERT_TRUE(recordShutdown()) << "cannot put the recorder in place of shutdown.exe";
+    ASSERT_TRUE(preferNativeShutdown());
+    std::string folder = freshInstall();
+    ASSERT_TRUE(writeBytes(remPath(folder),
+                           crlfLines({"1111111", "00:00", "0", "0", "0", "00:00", "0", "1111111", "Midnight"})));
+    Proc* program = nullptr;
+    HWND main = startProgram(folder, at("23:59:55"), &program);
+    ASSERT_TRUE(main);
+    HWND popup = findForm("frm_reminderShow", program->pid());
+    ASSERT_TRUE(popup);
+
+    std::vector<std::string> soundErrors;
+    ASSERT_TRUE(waitShownAnsweringBoxes(popup, program->pid(), soundErrors)) << "no reminder at midnight";
+    EXPECT_EQ(captionOf(popup), "Reminder - It's time 00:00");
+    EXPECT_EQ(controlText(popup, "Memo_sub"), "Midnight");
+    click(findControl(popup, "btn_OK"));
+    EXPECT_TRUE(waitFor([&] { return !isVisible(popup); })) << "OK did not close the pop-up";
+
+    ASSERT_TRUE(waitFor([&] { return fileExists(shutdownLog()); })) << "shutdown.exe was not started";
+    auto lines = splitLines(readBytes(shutdownLog()).value_or(""));
+    ASSERT_EQ(lines.size(), 1u);
+    auto fields = splitFields(lines[0], '|');
+    ASSERT_EQ(fields.size(), 3u) << lines[0];
+    EXPECT_TRUE(samePath(fields[0], systemExe("shutdown.exe"))) << fields[0];
+    const std::string args = " -f -s -t 60";
+    const std::string& cmd = fields[2];
+    EXPECT_TRUE(cmd.size() > args.size() && cmd.compare(cmd.size() - args.size(), args.size(), args) == 0) << cmd;
+    EXPECT_EQ(cmd.find("-f"), cmd.rfind("-f")) << "started once with its arguments once: " << cmd;
+    EXPECT_TRUE(program->running());
+}
+
+} // namespace
+} // namespace e2e
