@@ -46,7 +46,7 @@ Tfrm_autoShutdown::Tfrm_autoShutdown(ui::Application& app, Program& program)
     const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     const int lefts[] = {6, 50, 96, 142, 193, 236, 277};
     auto boxes = DayBoxes();
-    for (size_t i = 0; i < boxes.size(); ++i) check(*boxes[i], lefts[i], 17, 40, days[i]);
+    for (size_t i = 0; i < boxes.size(); ++i) check(*boxes[i], lefts[i], 17, 41, days[i]);
     label(Label6, 10, 48, "Hour");
     cbb_endhour.bounds(37, 45, 40, 21);
     label(Label7, 82, 48, "Minute");
