@@ -320,11 +320,23 @@ namespace {
 bool createProcess(const char* exe, const std::string& cmd, const std::string& dir, PROCESS_INFORMATION& pi) {
     std::vector<char> cmdBuf(cmd.begin(), cmd.end());
     cmdBuf.push_back('\0');
+    // The child gets NUL for its standard handles, not ours: under Wine a
+    // child that shared the test's output (faketime, then the program) could
+    // take the rest of the test's output with it when it ended.
+    SECURITY_ATTRIBUTES inherit = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE nul = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, nullptr);
     STARTUPINFOA si = {};
     si.cb = sizeof(si);
+    if (nul != INVALID_HANDLE_VALUE) {
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = si.hStdOutput = si.hStdError = nul;
+    }
     pi = {};
-    return CreateProcessA(exe, cmdBuf.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.empty() ? nullptr : dir.c_str(),
-                          &si, &pi) != 0;
+    const bool ok = CreateProcessA(exe, cmdBuf.data(), nullptr, nullptr, nul != INVALID_HANDLE_VALUE, 0, nullptr,
+                                   dir.empty() ? nullptr : dir.c_str(), &si, &pi) != 0;
+    if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
+    return ok;
 }
 
 } // namespace

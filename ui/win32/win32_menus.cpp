@@ -1,4 +1,5 @@
 // Main menus and pop-up menus, built afresh from the model's item tree.
+#include <algorithm>
 #include "ui/win32/win32_private.h"
 
 namespace ui::win32 {
@@ -37,9 +38,9 @@ std::string withoutAccessKeys(const std::string& caption) {
 // published on the form as a property "Menu:<caption>": its id, plus 0x10000
 // when disabled and 0x20000 when checked. Tests post and inspect commands by it.
 void publishMenu(Window& w, const MenuItem* root) {
-    for (const auto& name : w.menuProps) RemovePropA(w.hwnd, name.c_str());
-    w.menuProps.clear();
-    if (!root) return;
+    // The new values go in first and only names no longer there are removed
+    // after, so another process never finds an item missing in between.
+    std::vector<std::string> published;
     std::function<void(const MenuItem&, bool)> walk = [&](const MenuItem& m, bool reachable) {
         for (const auto& item : m.items()) {
             if (!item->visible() || item->isSeparator()) continue;
@@ -47,12 +48,15 @@ void publishMenu(Window& w, const MenuItem* root) {
             if (item->items().empty()) {
                 std::string name = "Menu:" + withoutAccessKeys(item->caption());
                 UINT_PTR v = static_cast<UINT_PTR>(item->id()) | (on ? 0 : 0x10000) | (item->checked() ? 0x20000 : 0);
-                if (SetPropA(w.hwnd, name.c_str(), reinterpret_cast<HANDLE>(v))) w.menuProps.push_back(name);
+                if (SetPropA(w.hwnd, name.c_str(), reinterpret_cast<HANDLE>(v))) published.push_back(name);
             }
             walk(*item, on);
         }
     };
-    walk(*root, true);
+    if (root) walk(*root, true);
+    for (const auto& name : w.menuProps)
+        if (std::find(published.begin(), published.end(), name) == published.end()) RemovePropA(w.hwnd, name.c_str());
+    w.menuProps = std::move(published);
 }
 
 } // namespace
