@@ -1,5 +1,6 @@
 // Main menus and pop-up menus, built afresh from the model's item tree.
 #include <algorithm>
+
 #include "ui/win32/win32_private.h"
 
 namespace ui::win32 {
