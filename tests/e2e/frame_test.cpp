@@ -103,6 +103,16 @@ protected:
         return d;
     }
 
+    // Chooses the menu command, waits for the dialog, photographs it.
+    static HWND openByMenu(HWND main, DWORD pid, const std::string& command, const std::string& form,
+                           const std::string& name) {
+        EXPECT_TRUE(waitFor([&] { return postMenuCommand(main, command); })) << command;
+        HWND d = findForm(form, pid);
+        EXPECT_TRUE(d && waitFor([&] { return isVisible(d); })) << form << " did not open";
+        if (d) screen(d, name);
+        return d;
+    }
+
     static void closeDialog(HWND d) {
         postClose(d);
         EXPECT_TRUE(waitFor([&] { return !isVisible(d); })) << "the dialog stayed open";
@@ -218,6 +228,59 @@ TEST_F(FrameTest, RuleDialogsOpenFromTheMainWindow) {
     EXPECT_EQ(clientSize(site).height, 86);
     EXPECT_EQ(controlText(site, "edt_domain"), "www.example.com");
     closeDialog(site);
+}
+
+TEST_F(FrameTest, OptionPauseProfileAndReminderDialogsOpenInTheirSizes) {
+    std::string folder = freshInstall();
+    Proc* program = nullptr;
+    HWND main = startProgram(folder, at("10:00:00"), &program);
+    ASSERT_TRUE(main);
+    const DWORD pid = program->pid();
+    ASSERT_TRUE(waitFor([&] {
+        auto pause = menuItem(main, "Pause");
+        return pause && pause->enabled;
+    }));
+
+    const struct {
+        const char* command;
+        const char* form;
+        const char* caption;
+        int width, height;
+    } dialogs[] = {
+        {"Pause", "frm_pause", "Pause", 206, 94},
+        {"Stop", nullptr, nullptr, 0, 0},
+        {"Options", "frm_Options", "Options", 229, 409},
+        {"Profiles", "frm_profiles", "Profiles", 292, 256},
+        {"Reminders", "frm_reminders", "Reminders Setup", 323, 438},
+        {"Auto shutdown", "frm_autoShutdown", "Auto shutdown setup", 337, 215},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.command);
+        if (!d.form) {
+            ASSERT_TRUE(postMenuCommand(main, d.command));
+            ASSERT_TRUE(waitFor([&] {
+                auto run = menuItem(main, "Run");
+                return run && run->enabled;
+            }));
+            continue;
+        }
+        HWND w = openByMenu(main, pid, d.command, d.form, d.form);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(captionOf(w), d.caption);
+        EXPECT_EQ(clientSize(w).width, d.width);
+        EXPECT_EQ(clientSize(w).height, d.height);
+        closeDialog(w);
+    }
+
+    // Stopped, and line 11 "2" as installed: a close asks first.
+    postSysCommand(main, SC_CLOSE);
+    HWND prompt = findForm("frm_toRun", pid);
+    ASSERT_TRUE(prompt && waitFor([&] { return isVisible(prompt); }));
+    screen(prompt, "run-prompt");
+    EXPECT_EQ(clientSize(prompt).width, 298);
+    EXPECT_EQ(clientSize(prompt).height, 100);
+    click(findControl(prompt, "btn_no"));
+    EXPECT_TRUE(waitFor([&] { return !isVisible(prompt) && !isVisible(main); }));
 }
 
 } // namespace

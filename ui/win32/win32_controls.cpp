@@ -40,7 +40,8 @@ DWORD labelAlign(const Label& l) {
     switch (l.alignment()) {
     case Alignment::Center: return SS_CENTER;
     case Alignment::Right: return SS_RIGHT;
-    default: return SS_LEFT;
+    // A label is one line; a text wider than a fixed-width label is cut off.
+    default: return SS_LEFTNOWORDWRAP;
     }
 }
 
