@@ -18,6 +18,9 @@ const char* const NotAFileName = "Failed - profile name is not a valid file name
 
 // The three files of a profile, in the order they are made.
 const char* const Suffixes[] = {"", ".db", ".rem"};
+// A new profile's three files, in the order of Suffixes.
+const std::vector<std::string> NewProfileFiles[] = {
+    {"0000000", "0", "", ""}, {}, {"0000000", "22:30", "1", "1", "1"}};
 
 bool SameName(const std::string& a, const std::string& b) { return ui::UpperCase(a) == ui::UpperCase(b); }
 
@@ -144,8 +147,7 @@ void Tfrm_profiles::btn_addClick() {
     const std::string name = AskNewName(-1);
     if (name.empty()) return;
     auto& p = application().platform();
-    static const std::vector<std::string> contents[] = {
-        {"0000000", "0", "", ""}, {}, {"0000000", "22:30", "1", "1", "1"}};
+    const auto& contents = NewProfileFiles;
     // All three files first: the name is listed only once they all exist, and
     // a profile that cannot be completed leaves nothing behind.
     std::vector<std::string> made;
@@ -286,6 +288,13 @@ void Tfrm_profiles::btn_defaultClick() {
     }
     auto& p = application().platform();
     const std::string folder = m.ExeFolder();
+    // A loader keeps the old profile's lines when a file is missing, and the
+    // next edit would write them into this profile's file: a missing file
+    // gets a new profile's contents first.
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = *FilePath(name, Suffixes[i]);
+        if (!p.fileExists(path)) RewriteDataFile(p, path, NewProfileFiles[i]);
+    }
     ui::StringList config = m.ConfigLines;
     config.set(0, name);
     RewriteDataFile(p, folder + "config.db", config);

@@ -576,6 +576,36 @@ TEST(Profiles, SetDefualtMakesTheProfileCurrentAndReloadsAllItsData) {
     EXPECT_EQ(t.e.file("profiles.db"), crlf({"Default", "Home"}));
 }
 
+TEST(Profiles, SetDefualtGivesAMissingFileANewProfilesContentsInsteadOfKeepingTheOldLines) {
+    // Otherwise the lists keep the old profile's lines, the engine enforces
+    // them, and the next edit writes them into this profile's file.
+    const struct {
+        const char* file;
+        Lines contents;
+    } cases[] = {
+        {"profiles\\Home", {"0000000", "0", "", ""}},
+        {"profiles\\Home.db", {}},
+        {"profiles\\Home.rem", {"0000000", "22:30", "1", "1", "1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ProfilesEnv t({"Home"});
+        t.e.put("profiles\\Default.rem", remindersOf("Default", 3));
+        t.e.put("profiles\\Default.db", zvtest::rec("11:00", "13:00", "1111111", "0", "a.exe;", "www.d.com;"));
+        t.e.put("profiles\\Default", {"1111111", "1", "d.exe;", "www.wd.com;"});
+        t.e.m.deleteFile(t.e.dir + c.file);
+        t.startStopped();
+        t.run(&Tfrm_profiles::btn_default, "Home");
+        EXPECT_TRUE(t.e.boxes().empty());
+        EXPECT_EQ(t.e.file(c.file), crlf(c.contents));
+        auto& m = t.main();
+        EXPECT_EQ(m.ReminderCount(), std::string(c.file).find(".rem") != std::string::npos ? 0 : 1);
+        for (const auto& l : m.SessionLines.lines()) EXPECT_NE(l, "a.exe;");
+        for (const auto& l : m.WholeDayLines.lines()) EXPECT_NE(l, "d.exe;");
+        for (const auto& l : m.ReminderLines.lines()) EXPECT_EQ(l.find("Default"), std::string::npos) << l;
+    }
+}
+
 TEST(Profiles, SetDefualtOnTheCurrentProfileDoesNothing) {
     ProfilesEnv t({"Home"});
     t.startStopped();

@@ -67,6 +67,7 @@ bool HeadlessBackend::messageBox(BoxKind kind, const std::string& caption, const
 std::optional<std::string> HeadlessBackend::inputBox(const std::string& caption, const std::string& prompt,
                                                      const std::string& dflt) {
     boxes.push_back({BoxKind::Message, caption, prompt});
+    if (onBox) onBox(boxes.back());
     if (inputs.empty()) throw TestAbort{"no answer for input box \"" + prompt + "\""};
     auto r = inputs.front();
     inputs.pop_front();
@@ -75,6 +76,7 @@ std::optional<std::string> HeadlessBackend::inputBox(const std::string& caption,
 
 std::optional<std::string> HeadlessBackend::openFile(const OpenFileDialog& d) {
     openFileLog.push_back({d.filter, d.initialDir, d.fileName});
+    if (onOpenFile) onOpenFile();
     if (openFiles.empty()) throw TestAbort{"no answer for the file dialog"};
     auto r = openFiles.front();
     openFiles.pop_front();
