@@ -236,9 +236,10 @@ TEST_F(FrameTest, OptionPauseProfileAndReminderDialogsOpenInTheirSizes) {
     HWND main = startProgram(folder, at("10:00:00"), &program);
     ASSERT_TRUE(main);
     const DWORD pid = program->pid();
+    // The start-up's Run: every menu item is enabled before it.
     ASSERT_TRUE(waitFor([&] {
-        auto pause = menuItem(main, "Pause");
-        return pause && pause->enabled;
+        auto run = menuItem(main, "Run"), pause = menuItem(main, "Pause");
+        return run && !run->enabled && pause && pause->enabled;
     }));
 
     const struct {
