@@ -1015,13 +1015,24 @@ Proc& E2ETest::start(const std::string& exe, const std::string& dir, const std::
 
 Proc& E2ETest::startAt(const std::string& when, const std::string& exe, const std::string& dir,
                        const std::string& args) {
-    EXPECT_TRUE(startFaketime(when, exe, dir, args)) << "cannot start faketime (error " << GetLastError() << ")";
     DWORD pid = 0;
-    waitFor([&] {
-        for (const auto& p : processesIn(folderPart(exe)))
-            if (samePath(p.image, exe)) return (pid = p.pid) != 0;
-        return false;
-    });
+    auto appeared = [&](int timeoutMs) {
+        return waitFor(
+            [&] {
+                for (const auto& p : processesIn(folderPart(exe)))
+                    if (samePath(p.image, exe)) return (pid = p.pid) != 0;
+                return false;
+            },
+            timeoutMs);
+    };
+    EXPECT_TRUE(startFaketime(when, exe, dir, args)) << "cannot start faketime (error " << GetLastError() << ")";
+    // Now and then a busy Wine loses the start of a program through a Linux
+    // one; started once more, it comes.
+    if (!appeared(DefaultTimeoutMs / 2)) {
+        std::fprintf(stderr, "e2e: %s did not appear, starting it again\n", exe.c_str());
+        EXPECT_TRUE(startFaketime(when, exe, dir, args)) << "cannot start faketime (error " << GetLastError() << ")";
+        appeared(DefaultTimeoutMs);
+    }
     EXPECT_NE(pid, 0u) << exe << " did not start at " << when;
     procs_.push_back(std::make_unique<Proc>(pid)); // not ok() when pid is 0
     return *procs_.back();
