@@ -4,6 +4,7 @@
 
 #include "dialogs/unt_checkcode.h"
 #include "main/datafiles.h"
+#include "main/formvalues.h"
 #include "main/program.h"
 #include "main/rules.h"
 #include "main/untRegistry.h"
@@ -18,8 +19,6 @@ void check(ui::CheckBox& c, int top, int height, const std::string& caption, boo
     c.setCaption(caption);
     c.setChecked(checked);
 }
-
-std::string flag(const ui::CheckBox& c) { return c.checked() ? "1" : "0"; }
 
 } // namespace
 
@@ -100,18 +99,18 @@ void Tfrm_Options::btn_optionsSaveClick() {
         // The whole file is built first and swapped in at once; lines 0, 9
         // and 11 have no control and keep what the list holds.
         std::vector<std::string> lines{m.ConfigLines[0],
-                                       flag(cb_start),
-                                       flag(cb_tskmanager),
-                                       flag(cb_SessionReminder),
-                                       flag(cb_checkstop),
-                                       flag(cb_checkexit),
-                                       flag(cb_checksave),
+                                       OnOffOf(cb_start),
+                                       OnOffOf(cb_tskmanager),
+                                       OnOffOf(cb_SessionReminder),
+                                       OnOffOf(cb_checkstop),
+                                       OnOffOf(cb_checkexit),
+                                       OnOffOf(cb_checksave),
                                        cmb_bits.text(),
-                                       flag(cb_checkPause),
+                                       OnOffOf(cb_checkPause),
                                        m.ConfigLines[9],
-                                       flag(cb_toIcon),
+                                       OnOffOf(cb_toIcon),
                                        m.ConfigLines[11],
-                                       flag(cb_SessionEnd),
+                                       OnOffOf(cb_SessionEnd),
                                        cmb_action.itemIndex() == 0 ? "0" : "1"};
         if (cb_start.checked())
             AddAutoRun(p);

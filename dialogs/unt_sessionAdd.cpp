@@ -1,6 +1,7 @@
 #include "dialogs/unt_sessionAdd.h"
 
 #include "main/datafiles.h"
+#include "main/formvalues.h"
 #include "main/program.h"
 #include "main/rules.h"
 #include "main/untmain.h"
@@ -58,15 +59,10 @@ Tfrm_sessionAdd::Tfrm_sessionAdd(ui::Application& app, Program& program)
 }
 
 void Tfrm_sessionAdd::FormCreate() {
-    for (ui::DropDownList* l : {&cbb_starthour, &cbb_startMinute, &cbb_endHour, &cbb_endMinute}) l->items().clear();
-    for (int n = 0; n <= 23; ++n) {
-        cbb_starthour.items().add(For2(std::to_string(n)));
-        cbb_endHour.items().add(For2(std::to_string(n)));
-    }
-    for (int n = 0; n <= 55; n += 5) {
-        cbb_startMinute.items().add(For2(std::to_string(n)));
-        cbb_endMinute.items().add(For2(std::to_string(n)));
-    }
+    FillHours(cbb_starthour);
+    FillHours(cbb_endHour);
+    FillMinutes(cbb_startMinute);
+    FillMinutes(cbb_endMinute);
     // Only here: later openings keep what the last one left.
     int h, m, s, ms;
     ui::DecodeTime(application().platform().now(), h, m, s, ms);

@@ -7,6 +7,7 @@
 #include "main/checkcode.h"
 #include "main/datafiles.h"
 #include "main/flagguard.h"
+#include "main/formvalues.h"
 #include "main/hostsfile.h"
 #include "main/program.h"
 #include "main/rules.h"
@@ -373,8 +374,7 @@ void Tfrmmain::LoadWholedayList(const std::string& path) {
     for (auto& e : ReadSemicolonList(WholeDayLines[2])) lb_wholedayprocess.items().add(e);
     lb_wholedaydomain.items().clear();
     for (auto& e : ReadSemicolonList(WholeDayLines[3])) lb_wholedaydomain.items().add(e);
-    auto boxes = WholeDayBoxes();
-    for (int d = 0; d < 7; ++d) boxes[static_cast<size_t>(d)]->setChecked(DayOn(WholeDayLines[0], d + 1));
+    ShowDayFlags(WholeDayBoxes(), WholeDayLines[0]);
     if (WholeDayLines[1] == "0")
         rb_wohledayblock.setChecked(true);
     else

@@ -5,6 +5,7 @@
 #include "dialogs/unt_sessionAdd.h"
 #include "main/datafiles.h"
 #include "main/flagguard.h"
+#include "main/formvalues.h"
 #include "main/program.h"
 #include "main/rules.h"
 #include "main/untmain.h"
@@ -23,8 +24,7 @@ void Tfrmmain::lb_sessionListClick() {
     FlagGuard guard(SessionLoading);
     int k = lb_sessionList.itemIndex();
     if (k < 0) return;
-    auto boxes = SessionDayBoxes();
-    for (int d = 0; d < 7; ++d) boxes[static_cast<size_t>(d)]->setChecked(DayOn(SessionLines[6 * k + 2], d + 1));
+    ShowDayFlags(SessionDayBoxes(), SessionLines[6 * k + 2]);
     if (SessionLines[6 * k + 3] == "0")
         rb_blockMode.setChecked(true);
     else
@@ -52,9 +52,7 @@ void Tfrmmain::SaveSelectedSession() {
     const int k = lb_sessionList.itemIndex();
     if (k < 0) return;
     const std::string path = SessionFilePath();
-    std::string days;
-    for (ui::CheckBox* b : SessionDayBoxes()) days += b->checked() ? '1' : '0';
-    SessionLines.set(6 * k + 2, days);
+    SessionLines.set(6 * k + 2, DayFlagsOf(SessionDayBoxes()));
     SessionLines.set(6 * k + 3, rb_blockMode.checked() ? "0" : "1");
     SessionLines.set(6 * k + 4, WriteSemicolonList(lbox_processList.items().lines()));
     SessionLines.set(6 * k + 5, WriteSemicolonList(Lbox_domainlist.items().lines()));

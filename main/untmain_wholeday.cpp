@@ -3,6 +3,7 @@
 #include "dialogs/unt_wholeDayDomainAdd.h"
 #include "dialogs/unt_wholedayAddprocess.h"
 #include "main/datafiles.h"
+#include "main/formvalues.h"
 #include "main/program.h"
 #include "main/rules.h"
 #include "main/untmain.h"
@@ -11,10 +12,8 @@ namespace zelvanor {
 
 void Tfrmmain::SaveWholeDay() {
     const std::string path = ProfilePathForWrite("");
-    std::string days;
-    for (ui::CheckBox* b : WholeDayBoxes()) days += b->checked() ? '1' : '0';
     RewriteDataFile(application().platform(), path,
-                    std::vector<std::string>{days, rb_wohledayblock.checked() ? "0" : "1",
+                    std::vector<std::string>{DayFlagsOf(WholeDayBoxes()), rb_wohledayblock.checked() ? "0" : "1",
                                              WriteSemicolonList(lb_wholedayprocess.items().lines()),
                                              WriteSemicolonList(lb_wholedaydomain.items().lines())});
     // The panel then shows what the file gives back.

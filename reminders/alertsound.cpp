@@ -4,6 +4,15 @@
 
 namespace zelvanor {
 
+void ChooseAlertSound(Tfrmmain& main, ui::OpenFileDialog& dialog, ui::Label& label, int line) {
+    dialog.initialDir = ui::ExtractFilePath(label.caption());
+    dialog.execute();
+    if (main.Exiting) return;
+    if (!dialog.fileName.empty()) label.setCaption(dialog.fileName);
+    main.SoundPaths.set(line, label.caption());
+    main.SaveSound();
+}
+
 void StartAlertSound(ui::MediaPlayer& player, const Tfrmmain& main, int line, const std::string& builtIn) {
     try {
         player.fileName = main.SoundPaths[line];

@@ -18,6 +18,16 @@ void StartAlertSound(ui::MediaPlayer& player, const Tfrmmain& main, int line, co
 // played to its end, while `repeat` holds.
 void RepeatAlertSound(ui::MediaPlayer& player, bool repeat);
 
+// The file dialog's filter of both setup dialogs' "Browse".
+constexpr const char* SoundFilesFilter =
+    "Sound files(*.wav;*.mid;*.avi;*.mp3)|*.wav;*.mid;*.avi;*.mp3|All files(*.*)|*.*";
+
+// "Browse" of a setup dialog: the file dialog opens in the folder of the
+// label's path; its result is not looked at (after a cancel it still holds
+// its last accepted name, none at the first use). The label's text then
+// goes into line `line` of the sound list, which is saved.
+void ChooseAlertSound(Tfrmmain& main, ui::OpenFileDialog& dialog, ui::Label& label, int line);
+
 // Restarts a window's close timer from now (a running timer is not restarted
 // by enabling it again).
 void RestartTimer(ui::Timer& t);

@@ -1,9 +1,11 @@
 #include "reminders/unt_autoshutdown.h"
 
 #include "main/datafiles.h"
+#include "main/formvalues.h"
 #include "main/program.h"
 #include "main/rules.h"
 #include "main/untmain.h"
+#include "reminders/alertsound.h"
 
 namespace zelvanor {
 
@@ -20,15 +22,10 @@ void check(ui::CheckBox& c, int left, int top, int width, const std::string& cap
     c.setCaption(caption);
 }
 
-std::string flag(const ui::CheckBox& c) { return c.checked() ? "1" : "0"; }
-
 // The first item equal to the text becomes the selection; none: it stays.
 void selectItem(ui::DropDownList& l, const std::string& text) {
-    for (int i = 0; i < l.items().count(); ++i)
-        if (l.items()[i] == text) {
-            l.setItemIndex(i);
-            return;
-        }
+    const int i = l.items().indexOf(text);
+    if (i >= 0) l.setItemIndex(i);
 }
 
 } // namespace
@@ -72,7 +69,7 @@ Tfrm_autoShutdown::Tfrm_autoShutdown(ui::Application& app, Program& program)
     btn_Cancel.setCaption("Close");
     btn_Cancel.makeCancel();
 
-    OpenDialog1.filter = "Sound files(*.wav;*.mid;*.avi;*.mp3)|*.wav;*.mid;*.avi;*.mp3|All files(*.*)|*.*";
+    OpenDialog1.filter = SoundFilesFilter;
 
     int order = 0;
     for (ui::Control* c : boxes) c->setTabOrder(order++);
@@ -94,10 +91,8 @@ std::array<ui::CheckBox*, 7> Tfrm_autoShutdown::DayBoxes() {
 }
 
 void Tfrm_autoShutdown::FormCreate() {
-    cbb_endhour.items().clear();
-    cbb_endminute.items().clear();
-    for (int n = 0; n <= 23; ++n) cbb_endhour.items().add(For2(std::to_string(n)));
-    for (int n = 0; n <= 55; n += 5) cbb_endminute.items().add(For2(std::to_string(n)));
+    FillHours(cbb_endhour);
+    FillMinutes(cbb_endminute);
     // The hour starts at "00" like the minute, so a time that no item shows
     // is still saved as a time the engine can read.
     cbb_endhour.setItemIndex(0);
@@ -125,9 +120,7 @@ void Tfrm_autoShutdown::ShowSwitches() {
 
 void Tfrm_autoShutdown::FormShow() {
     Tfrmmain& m = *program_.frmmain;
-    const std::string days = m.ReminderLines[0];
-    auto boxes = DayBoxes();
-    for (int n = 1; n <= 7; ++n) boxes[static_cast<size_t>(n - 1)]->setChecked(DayOn(days, n));
+    ShowDayFlags(DayBoxes(), m.ReminderLines[0]);
     ShowTime(m.ReminderLines[1]);
     ShowSwitches();
     lb_sound.setCaption(m.SoundPaths[1]);
@@ -135,13 +128,11 @@ void Tfrm_autoShutdown::FormShow() {
 
 void Tfrm_autoShutdown::btn_saveClick() {
     Tfrmmain& m = *program_.frmmain;
-    std::string days;
-    for (ui::CheckBox* b : DayBoxes()) days += flag(*b);
     const std::string path = m.ProfilePathForWrite(".rem");
     // Always a whole header from the controls, then the records as they
     // stand in memory; swapped in at once, so a failed write keeps the file.
-    std::vector<std::string> lines{days, cbb_endhour.text() + ":" + cbb_endminute.text(), flag(cb_10m),
-                                   flag(cb_shutsound), flag(cb_cancel)};
+    std::vector<std::string> lines{DayFlagsOf(DayBoxes()), cbb_endhour.text() + ":" + cbb_endminute.text(),
+                                   OnOffOf(cb_10m), OnOffOf(cb_shutsound), OnOffOf(cb_cancel)};
     for (int i = 5; i < m.ReminderLines.count(); ++i) lines.push_back(m.ReminderLines[i]);
     RewriteDataFile(application().platform(), path, lines);
     m.LoadReminderList(path);
@@ -155,15 +146,7 @@ void Tfrm_autoShutdown::btn_CancelClick() { close(); }
 void Tfrm_autoShutdown::lb_soundClick() { ui::showMessage(application(), lb_sound.caption()); }
 
 void Tfrm_autoShutdown::btn_soundClick() {
-    Tfrmmain& m = *program_.frmmain;
-    OpenDialog1.initialDir = ui::ExtractFilePath(lb_sound.caption());
-    // The result is not looked at: after a cancel the dialog still holds its
-    // last accepted name, and the label takes that.
-    OpenDialog1.execute();
-    if (m.Exiting) return;
-    if (!OpenDialog1.fileName.empty()) lb_sound.setCaption(OpenDialog1.fileName);
-    m.SoundPaths.set(1, lb_sound.caption());
-    m.SaveSound();
+    ChooseAlertSound(*program_.frmmain, OpenDialog1, lb_sound, 1);
 }
 
 } // namespace zelvanor

@@ -5,9 +5,11 @@
 #include <utility>
 
 #include "main/datafiles.h"
+#include "main/formvalues.h"
 #include "main/program.h"
 #include "main/rules.h"
 #include "main/untmain.h"
+#include "reminders/alertsound.h"
 
 namespace zelvanor {
 
@@ -37,12 +39,6 @@ void group(ui::GroupBox& g, int left, int top, int width, int height, const std:
 void tabs(std::initializer_list<ui::Control*> controls) {
     int order = 0;
     for (ui::Control* c : controls) c->setTabOrder(order++);
-}
-
-std::string days(const std::array<ui::CheckBox*, 7>& boxes) {
-    std::string d;
-    for (const ui::CheckBox* b : boxes) d += b->checked() ? '1' : '0';
-    return d;
 }
 
 // The file's lines with a short header completed, so records written after
@@ -134,7 +130,7 @@ Tfrm_reminders::Tfrm_reminders(ui::Application& app, Program& program)
     lb_sound.bounds(6, 19, 230, 14);
     btn_sound.bounds(242, 12, 50, 25);
     btn_sound.setCaption("Browse");
-    OpenDialog1.filter = "Sound files(*.wav;*.mid;*.avi;*.mp3)|*.wav;*.mid;*.avi;*.mp3|All files(*.*)|*.*";
+    OpenDialog1.filter = SoundFilesFilter;
 
     tabs({&gb_reminderlist, &gb_addReminder, &gb_sound});
     tabs({&lbox_reminders, &GroupBox3, &btn_remove, &btn_sort});
@@ -165,10 +161,8 @@ std::array<ui::CheckBox*, 7> Tfrm_reminders::NewDayBoxes() {
 int Tfrm_reminders::ReminderCount() const { return ReminderCountOf(program_.frmmain->ReminderLines.count()); }
 
 void Tfrm_reminders::FormCreate() {
-    cbb_starthour.items().clear();
-    cbb_startMinute.items().clear();
-    for (int n = 0; n <= 23; ++n) cbb_starthour.items().add(For2(std::to_string(n)));
-    for (int n = 0; n <= 55; n += 5) cbb_startMinute.items().add(For2(std::to_string(n)));
+    FillHours(cbb_starthour);
+    FillMinutes(cbb_startMinute);
     // Only here: later showings keep the last choice.
     int h, m, s, ms;
     ui::DecodeTime(application().platform().now(), h, m, s, ms);
@@ -197,8 +191,7 @@ void Tfrm_reminders::lbox_remindersClick() {
     const int i = lbox_reminders.itemIndex();
     if (i < 0) return;
     const ui::StringList& lines = program_.frmmain->ReminderLines;
-    auto boxes = DayBoxes();
-    for (int d = 0; d < 7; ++d) boxes[static_cast<size_t>(d)]->setChecked(DayOn(lines[7 + 4 * i], d + 1));
+    ShowDayFlags(DayBoxes(), lines[7 + 4 * i]);
     cb_playsound.setChecked(IsOn(lines[6 + 4 * i]));
     memo_sub.setText(lines[8 + 4 * i]);
 }
@@ -240,7 +233,7 @@ void Tfrm_reminders::btn_addClick() {
     // After the last complete record; lines left over behind it follow the new one.
     const int n = ReminderCount();
     const auto at = static_cast<std::ptrdiff_t>(HeaderLines + 4 * (n > 0 ? n : 0));
-    all.insert(all.begin() + at, {time, cb_sound.checked() ? "1" : "0", days(NewDayBoxes()),
+    all.insert(all.begin() + at, {time, OnOffOf(cb_sound), DayFlagsOf(NewDayBoxes()),
                                   OneLineSubject(memo_subadd.text())});
     WriteReminderFile(all);
     SelectAndShow(lbox_reminders.items().count() - 1);
@@ -291,23 +284,15 @@ void Tfrm_reminders::btn_saveClick() {
     // subject box is read-only and shows the stored line, which stays.
     ui::StringList all;
     all.assign(program_.frmmain->ReminderLines.lines());
-    all.set(7 + 4 * i, days(DayBoxes()));
-    all.set(6 + 4 * i, cb_playsound.checked() ? "1" : "0");
+    all.set(7 + 4 * i, DayFlagsOf(DayBoxes()));
+    all.set(6 + 4 * i, OnOffOf(cb_playsound));
     WriteReminderFile(all.lines());
     SelectAndShow(i);
     ui::showMessage(application(), "Saved.");
 }
 
 void Tfrm_reminders::btn_soundClick() {
-    Tfrmmain& m = *program_.frmmain;
-    OpenDialog1.initialDir = ui::ExtractFilePath(lb_sound.caption());
-    // The result is not looked at: after a cancel the name of the last
-    // accepted choice (none at the first use) decides.
-    OpenDialog1.execute();
-    if (m.Exiting) return;
-    if (!OpenDialog1.fileName.empty()) lb_sound.setCaption(OpenDialog1.fileName);
-    m.SoundPaths.set(0, lb_sound.caption());
-    m.SaveSound();
+    ChooseAlertSound(*program_.frmmain, OpenDialog1, lb_sound, 0);
 }
 
 void Tfrm_reminders::lb_soundClick() { ui::showMessage(application(), lb_sound.caption()); }
