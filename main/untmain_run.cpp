@@ -64,8 +64,9 @@ std::vector<ui::Control*> Tfrmmain::RunLockControls() {
 
 void Tfrmmain::m_runClick() {
     if (Exiting) return;
-    // Nothing that fell due while the engine was off fires now.
-    LastWindowEnd.reset();
+    // Nothing that fell due while the engine was off fires now; a Run while
+    // it runs (every close with line 11 "1") must not open a gap.
+    if (!timer_tofocuson.enabled()) LastWindowEnd.reset();
     timer_tofocuson.setEnabled(true);
     Running(true);
     m_run.setEnabled(false);

@@ -379,6 +379,34 @@ TEST_F(ReminderCase, LateAndEarlyTicksNeitherLoseNorRepeatAnEvent) {
     EXPECT_EQ(shown, 1);
 }
 
+TEST_F(ReminderCase, RunWhileRunningKeepsTheFireWindowGoing) {
+    // Configuration line 11 "1": every close of the window runs Run.
+    e.config[11] = "1";
+    reminders({"12:00", "0", "1111111", "x"});
+    int shown = 0;
+    e.drv.onModal("frm_reminderShow", [&](ui::Form& form) {
+        ++shown;
+        form.close();
+    });
+    e.m.setNow(2026, 12, 14, 11, 59, 58, 0);
+    e.startRunning();
+    e.advance(900); // the tick at 11:59:59.000 sees up to 12:00:00.000, excluded
+    e.advance(500);
+    e.drv.postMessage(f(), win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+    EXPECT_FALSE(f().visible());
+    // The next tick comes 20 ms late; its window still starts at 12:00:00.000.
+    e.m.advanceMs(520);
+    e.advance(0);
+    EXPECT_EQ(shown, 1);
+    // After a Stop the engine was off: what fell due meanwhile is not fired.
+    f().M_stopClick();
+    e.m.setNow(2026, 12, 15, 11, 59, 59, 500);
+    f().m_runClick();
+    e.m.setNow(2026, 12, 15, 12, 0, 0, 20);
+    e.advance(0);
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(ReminderCase, ReminderDueWhileThePopUpIsOpenIsQueued) {
     reminders({"12:00", "1", "1111111", "first", "12:01", "0", "1111111", "second"});
     e.m.setNow(2026, 12, 14, 11, 59, 59);
