@@ -284,6 +284,12 @@ public:
         bool sound = false;
     };
     std::deque<QueuedReminder> ReminderQueue;
+    // The shutdown warning that fell due before its window existed.
+    struct PendingWarning {
+        std::string caption;
+        bool sound = false;
+    };
+    std::optional<PendingWarning> ShutdownWarningPending;
 
 private:
     // One tick's fire window [S, E) in ms.
@@ -296,6 +302,9 @@ private:
     std::optional<ui::DateTime> FiresIn(const FireWindow& w, std::int64_t todMs, std::int64_t offsetMs);
     void EngineError(const std::exception& e, std::set<std::string>& seen);
     void ShowReminder(const QueuedReminder& r);
+    void ShowShutdownWarning(const PendingWarning& w);
+    // The reminders and the warning that waited for their windows.
+    void ShowWaitingPopups();
     void SendWindowRequest(platform::WindowHandle h);
     bool WholeDayFocusApplies();
     std::vector<std::string> WholeDayDomains() const;

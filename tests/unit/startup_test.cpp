@@ -165,6 +165,42 @@ TEST(StartUp, MissingOrShortDataFilesGiveTheListErrorAndTheProgramStaysUp) {
     }
 }
 
+TEST(StartUp, PopUpsDueUnderAStartUpErrorBoxAreShownOnceTheFormsExist) {
+    ProgramEnv e; // Monday 12:00:00
+    e.config.resize(10); // creation fails after the reminders are loaded
+    e.put("profiles\\Default.rem", {"1111111", "12:12", "1", "1", "1", "12:01", "1", "1111111", "Stretch"});
+    e.put("profiles\\Default.db", zvtest::rec("11:00", "13:00", "1111111", "0", "", "www.s.com;"));
+    auto* hb = dynamic_cast<ui::headless::HeadlessBackend*>(e.env.backend.get());
+    size_t shellCallsInBox = 0;
+    bool held = false;
+    hb->onBox = [&](const ui::BoxRecord&) {
+        if (held) return;
+        held = true;
+        // The box stays open past the reminder, the warning and the shutdown.
+        e.advance(13 * 60 * 1000);
+        shellCallsInBox = e.m.shellCalls.size();
+    };
+    std::vector<std::string> shown;
+    e.drv.onModal("frm_reminderShow", [&](ui::Form& form) {
+        shown.push_back(form.caption() + (e.main().PlayReminderSound ? " +sound" : ""));
+        form.close();
+    });
+    e.drv.onModal("frm_shutdown", [&](ui::Form& form) {
+        shown.push_back(form.caption() + (e.main().PlayReminderSound ? " +sound" : ""));
+        form.close();
+    });
+    e.start();
+    hb->onBox = nullptr;
+    EXPECT_EQ(shellCallsInBox, 1u) << "the shutdown command starts at its time";
+    EXPECT_EQ(e.hosts(), UserLines + block({"www.s.com"})) << "enforcement went on under the box";
+    EXPECT_TRUE(shown.empty());
+    e.advance(2000);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Reminder - It's time 12:01 +sound", "Reminder for shutdown at 12:12 +sound"}));
+    e.advance(5000);
+    EXPECT_EQ(shown.size(), 2u);
+    EXPECT_EQ(e.m.shellCalls.size(), 1u);
+}
+
 TEST(StartUp, StartUpTimerConvertsTheConfigurationsNumbers) {
     for (auto [line, text] : {std::pair<int, std::string>{7, "abc"}, {13, "x"}}) {
         ProgramEnv e;
