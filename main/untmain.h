@@ -300,7 +300,6 @@ private:
     // An event at time of day todMs + offsetMs: the day (as a DateTime date)
     // of the instant that falls in the window, if any.
     std::optional<ui::DateTime> FiresIn(const FireWindow& w, std::int64_t todMs, std::int64_t offsetMs);
-    void EngineError(const std::exception& e, std::set<std::string>& seen);
     void ShowReminder(const QueuedReminder& r);
     void ShowShutdownWarning(const PendingWarning& w);
     // The reminders and the warning that waited for their windows.
@@ -310,9 +309,7 @@ private:
     std::vector<std::string> WholeDayDomains() const;
 
     Program& program_;
-    std::set<std::string> reportedErrors_;
     platform::IconHandle statusIcon_ = 0;
-    bool engineBoxOpen_ = false;
 };
 
 } // namespace zelvanor

@@ -463,7 +463,7 @@ void Timer::setEnabled(bool v) {
 
 void Timer::tick() {
     if (!enabled_ || interval_ <= 0 || !onTimer) return;
-    app_.dispatch([&] { onTimer(); });
+    app_.dispatchUnattended([&] { onTimer(); });
 }
 
 // --- OpenFileDialog, MediaPlayer
@@ -780,7 +780,7 @@ void Application::formCreated(Form& f) {
     if (!mainForm_) mainForm_ = &f;
     backend_.formCreated(f);
     f.finishBuilding();
-    if (f.onCreate) dispatch([&] { f.onCreate(); });
+    if (f.onCreate) dispatchUnattended([&] { f.onCreate(); });
 }
 
 void Application::run() {
@@ -812,6 +812,24 @@ void Application::showError(const std::exception& e) {
         }
     } done{openErrors_, text};
     backend_.messageBox(BoxKind::Error, title_, text);
+}
+
+void Application::reportUnattended(const std::exception& e, TickErrors* tick) {
+    const std::string text = e.what();
+    metInRound_.insert(text);
+    if (tick) tick->met.insert(text);
+    if (!toldUnattended_.insert(text).second) return;
+    const bool show = !errorBoxOpen() && !toldInRound_ && !(tick && tick->told);
+    toldInRound_ = true;
+    if (tick) tick->told = true;
+    if (show) showError(e);
+}
+
+void Application::endUnattendedRound(const TickErrors& tick) {
+    for (auto it = toldUnattended_.begin(); it != toldUnattended_.end();)
+        it = metInRound_.count(*it) || tick.met.count(*it) ? std::next(it) : toldUnattended_.erase(it);
+    metInRound_.clear();
+    toldInRound_ = false;
 }
 
 void showMessage(Application& app, const std::string& text) { app.backend().messageBox(BoxKind::Message, app.title(), text); }

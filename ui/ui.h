@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -569,6 +570,30 @@ public:
     }
     void showError(const std::exception& e);
 
+    // The same for errors that no user's action caused (a form's creation, a
+    // timer), which come back by themselves: never a second error box while
+    // one is open, one box a round, and a text once told stays told while it
+    // recurs. A round ends with each engine tick; the errors met in it besides
+    // the one shown, or while a box is open, count as told, and the texts not
+    // met in it are forgotten.
+    template <class Fn>
+    void dispatchUnattended(Fn&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            reportUnattended(e);
+        }
+    }
+    // What one engine tick met itself: ticks nested in its boxes end rounds
+    // of their own meanwhile.
+    struct TickErrors {
+        std::set<std::string> met;
+        bool told = false;
+    };
+    void reportUnattended(const std::exception& e, TickErrors* tick = nullptr);
+    void endUnattendedRound(const TickErrors& tick);
+    bool errorBoxOpen() const { return !openErrors_.empty(); }
+
     // The modal forms open now, innermost last.
     std::vector<Form*> modalStack() const { return modalStack_; }
 
@@ -587,6 +612,9 @@ private:
     std::vector<Form*> forms_;
     std::vector<Form*> modalStack_;
     std::vector<std::string> openErrors_;
+    std::set<std::string> toldUnattended_;
+    std::set<std::string> metInRound_;
+    bool toldInRound_ = false;
     bool terminated_ = false;
     bool running_ = false;
 };

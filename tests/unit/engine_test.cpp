@@ -510,10 +510,17 @@ TEST_F(Engine, OneEngineErrorBoxAtATime) {
     };
     startAndTick();
     hb->onBox = nullptr;
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"'bad' is not a valid time", "'worse' is not a valid time"}))
-        << "told once the first box has closed";
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"'bad' is not a valid time"})
+        << "met while the box was open, the second counts as told";
     e.advance(3000);
-    EXPECT_EQ(boxTexts().size(), 2u);
+    EXPECT_EQ(boxTexts().size(), 1u);
+    // Gone for a tick, then back: told.
+    f().SessionLines.set(0, "11:00");
+    f().ReminderLines.set(5, "23:00");
+    e.advance(1000);
+    f().SessionLines.set(0, "worse");
+    e.advance(1000);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"'bad' is not a valid time", "'worse' is not a valid time"}));
 }
 
 TEST_F(ReminderCase, ReminderCountFollowsTheLinesAsTheyAre) {

@@ -13,6 +13,7 @@ namespace win = platform::win;
 
 using zvtest::block;
 using zvtest::UserLines;
+using zvtest::operator+;
 
 TEST(StartUp, FreshInstallationComesUpRunning) {
     ProgramEnv e;
@@ -162,6 +163,57 @@ TEST(StartUp, MissingOrShortDataFilesGiveTheListErrorAndTheProgramStaysUp) {
         std::set<std::string> later;
         for (auto& b : e.boxes()) later.insert(b.text);
         EXPECT_LE(e.boxes().size(), later.size() + 2) << c.what << ": repeated boxes";
+    }
+}
+
+TEST(StartUp, OneBadFileGivesOneErrorBoxThroughStartUpAndTheTicks) {
+    auto configOf = [](size_t n) { return [n](ProgramEnv& e) { e.config.resize(n); }; };
+    auto badReminders = [](int n) {
+        return [n](ProgramEnv& e) {
+            zvtest::Lines lines{"0000000", "22:30", "1", "1", "1"};
+            for (int k = 0; k < n; ++k) lines = lines + zvtest::Lines{"bad" + std::to_string(k), "0", "1111111", "r"};
+            e.put("profiles\\Default.rem", lines);
+        };
+    };
+    struct Case {
+        std::string what;
+        std::function<void(ProgramEnv&)> setup;
+    } cases[] = {
+        {"config.db missing", [](ProgramEnv& e) { e.installConfig = false; }},
+        {"config.db of 0 lines", configOf(0)},
+        {"config.db of 1 line", configOf(1)},
+        {"config.db of 5 lines", configOf(5)},
+        {"config.db of 9 lines", configOf(9)},
+        {"config.db of 10 lines", configOf(10)},
+        {"whole-day file missing", [](ProgramEnv& e) { e.m.deleteFile(e.dir + "profiles\\Default"); }},
+        {"whole-day file of one line", [](ProgramEnv& e) { e.put("profiles\\Default", {"1111111"}); }},
+        {"sessions with three bad times",
+         [](ProgramEnv& e) {
+             e.put("profiles\\Default.db", zvtest::rec("x1", "13:00") + zvtest::rec("11:00", "x2") +
+                                               zvtest::rec("x3", "x4", "1111111", "1", "a.exe;"));
+         }},
+        {"a reminder with a bad time", badReminders(1)},
+        {"100 reminders with bad times", badReminders(100)},
+    };
+    auto hbOf = [](ProgramEnv& e) { return dynamic_cast<ui::headless::HeadlessBackend*>(e.env.backend.get()); };
+    for (auto& c : cases) {
+        // Closed at once, or left open while the timers run on.
+        for (int held : {0, 2500}) {
+            ProgramEnv e;
+            c.setup(e);
+            int open = 0, most = 0;
+            hbOf(e)->onBox = [&](const ui::BoxRecord&) {
+                most = std::max(most, ++open);
+                e.advance(held);
+                --open;
+            };
+            e.start();
+            e.advance(6000);
+            std::vector<std::string> texts;
+            for (auto& b : e.boxes()) texts.push_back(b.text);
+            EXPECT_EQ(texts.size(), 1u) << c.what << ", held " << held << ": " << ::testing::PrintToString(texts);
+            EXPECT_EQ(most, 1) << c.what << ", held " << held << ": two boxes open at once";
+        }
     }
 }
 

@@ -227,7 +227,17 @@ TEST_P(Behaviour, FailingTimerHandlerKeepsItsTimer) {
     // Real boxes take real time to answer: wait for the ticks, not a fixed span.
     for (int i = 0; i < 40 && ticks < 3; ++i) d.advance(50);
     EXPECT_GE(ticks, 3);
-    EXPECT_GE(d.boxes().size(), 3u);
+    EXPECT_EQ(d.boxes().size(), 1u) << "an error that recurs by itself is told once";
+    // Told again after a round without it (each engine tick ends one).
+    app.endUnattendedRound({});
+    app.endUnattendedRound({});
+    for (int i = 0; i < 40 && d.boxes().size() < 2; ++i) d.advance(50);
+    EXPECT_EQ(d.boxes().size(), 2u);
+    // The same error from a user's click is always shown.
+    f->timer.setEnabled(false);
+    f->btnOther.onClick = [] { throw ConvertError("'x' is not a valid integer value"); };
+    d.click(f->btnOther);
+    EXPECT_EQ(d.boxes().size(), 3u);
 }
 
 TEST_P(Behaviour, TimerEnableDoesNotRestartNewIntervalDoes) {
