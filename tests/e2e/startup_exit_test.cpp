@@ -150,27 +150,93 @@ TEST_F(StartExitTest, AutostartValueFollowsConfigLine1) {
     }
 }
 
-TEST_F(StartExitTest, MissingOrShortDataFileGivesTheListErrorAndTheProgramStaysUp) {
+// The boxes a process shows until it has been quiet for quietMs: the first
+// is left open for holdMs while the program's timers run on under it, every
+// other is answered at once. Also tells how many stood open at one time.
+struct BoxRun {
+    std::vector<std::string> texts;
+    size_t mostOpen = 0;
+};
+BoxRun watchBoxes(DWORD pid, int holdMs, int quietMs) {
+    BoxRun run;
+    std::vector<HWND> seen, answered;
+    DWORD firstAt = 0, lastAt = GetTickCount();
+    waitFor(
+        [&] {
+            size_t open = 0;
+            for (HWND h : topWindows(pid, true)) {
+                if (className(h) != "#32770") continue;
+                ++open;
+                if (std::find(seen.begin(), seen.end(), h) == seen.end()) {
+                    seen.push_back(h);
+                    HWND text = GetDlgItem(h, 0xFFFF);
+                    run.texts.push_back(text ? textOf(text) : captionOf(h));
+                    if (seen.size() == 1) firstAt = GetTickCount();
+                }
+                const bool held = h == seen[0] && GetTickCount() - firstAt < static_cast<DWORD>(holdMs);
+                HWND ok = GetDlgItem(h, IDOK);
+                if (!held && ok && isEnabled(h) && std::find(answered.begin(), answered.end(), h) == answered.end()) {
+                    answered.push_back(h);
+                    postCommand(h, IDOK, BN_CLICKED, ok);
+                }
+            }
+            run.mostOpen = std::max(run.mostOpen, open);
+            if (open) lastAt = GetTickCount();
+            return !open && !seen.empty() && GetTickCount() - lastAt >= static_cast<DWORD>(quietMs);
+        },
+        holdMs + quietMs + DefaultTimeoutMs);
+    return run;
+}
+
+TEST_F(StartExitTest, BadDataFileGivesOneErrorBoxAndTheProgramStaysUp) {
+    auto configOf = [](size_t n) {
+        return [n](const std::string& f) {
+            std::string path = joinPath(f, "config.db");
+            auto lines = splitLines(readBytes(path).value_or(""));
+            ASSERT_GE(lines.size(), n);
+            lines.resize(n);
+            ASSERT_TRUE(writeBytes(path, crlfLines(lines)));
+        };
+    };
     struct Case {
         const char* what;
         std::function<void(const std::string& folder)> damage;
-        std::string error;
+        std::string error; // the start-up's own text, "" when the engine tells it
     } cases[] = {
+        {"config.db missing", [](const std::string& f) { ASSERT_TRUE(removeTree(joinPath(f, "config.db"))); },
+         "List index out of bounds (0)"},
+        {"config.db of no lines", configOf(0), "List index out of bounds (0)"},
+        {"config.db of 1 line", configOf(1), "List index out of bounds (9)"},
+        {"config.db of 5 lines", configOf(5), "List index out of bounds (9)"},
+        {"config.db of 9 lines", configOf(9), "List index out of bounds (9)"},
+        {"config.db of 10 lines", configOf(10), "List index out of bounds (10)"},
         {"whole-day file missing",
          [](const std::string& f) { ASSERT_TRUE(removeTree(joinPath(f, "profiles\\Default"))); },
          "List index out of bounds (0)"},
+        {"whole-day file of one line",
+         [](const std::string& f) { ASSERT_TRUE(writeBytes(joinPath(f, "profiles\\Default"), "1111111\r\n")); },
+         "List index out of bounds (2)"},
         {"whole-day file of two lines",
          [](const std::string& f) { ASSERT_TRUE(writeBytes(joinPath(f, "profiles\\Default"), "1111111\r\n0\r\n")); },
          "List index out of bounds (2)"},
-        {"config.db of 9 lines",
+        {"sessions with bad times",
          [](const std::string& f) {
-             std::string path = joinPath(f, "config.db");
-             auto lines = splitLines(readBytes(path).value_or(""));
-             ASSERT_GE(lines.size(), 9u);
-             lines.resize(9);
-             ASSERT_TRUE(writeBytes(path, crlfLines(lines)));
+             Session a, b;
+             a.start = "x1";
+             b.end = "x2";
+             setSessions(f, {a, b});
          },
-         "List index out of bounds (9)"},
+         "'x1' is not a valid time"},
+        {"100 reminders with bad times",
+         [](const std::string& f) {
+             std::vector<std::string> rem{"0000000", "22:30", "1", "1", "1"};
+             for (int k = 0; k < 100; ++k)
+                 for (std::string l : {"bad" + std::to_string(k), std::string("0"), std::string("1111111"),
+                                       std::string("r")})
+                     rem.push_back(l);
+             ASSERT_TRUE(writeBytes(joinPath(f, "profiles\\Default.rem"), crlfLines(rem)));
+         },
+         "'bad0' is not a valid time"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,22 +245,73 @@ TEST_F(StartExitTest, MissingOrShortDataFileGivesTheListErrorAndTheProgramStaysU
         Proc& program = startAt(at("10:00:00"), joinPath(folder, "Zelvanor.exe"), folder);
         ASSERT_TRUE(program.ok());
         ASSERT_TRUE(waitMessageBox(program.pid())) << "no message box";
-        // A timer of the start-up may meet the same gap while the first box
-        // is open and put its own on top; every box is answered.
-        std::vector<std::string> texts;
-        for (const auto& box : answerMessageBoxesUntilQuiet(program.pid(), IDOK, SettleMs)) {
-            texts.push_back(box.text);
-            EXPECT_EQ(box.caption, "Zelvanor") << box.text;
-            EXPECT_EQ(box.text.rfind("List index out of bounds (", 0), 0u) << box.text;
-        }
-        ASSERT_LT(texts.size(), 10u) << "boxes without end: " << ::testing::PrintToString(texts);
-        EXPECT_NE(std::find(texts.begin(), texts.end(), c.error), texts.end()) << ::testing::PrintToString(texts);
-        EXPECT_FALSE(waitMessageBox(program.pid(), 0)) << "a box stayed";
+        // The user reads the box for a while; the start-up timer and the
+        // engine run on under it, and nothing adds a box then or later.
+        BoxRun run = watchBoxes(program.pid(), 2500, 3000);
+        EXPECT_EQ(run.texts, std::vector<std::string>{c.error});
+        EXPECT_EQ(run.mostOpen, 1u) << ::testing::PrintToString(run.texts);
         EXPECT_TRUE(program.running());
         HWND main = findForm("frmmain", program.pid());
         EXPECT_TRUE(main && waitFor([&] { return isVisible(main); })) << "no main window";
         program.kill();
     }
+}
+
+// config.db of ten lines: the main window's creation stops with a box after
+// the reminders are loaded, before the pop-ups exist. The reminder and the
+// shutdown warning that fall due under that box come once it is answered.
+TEST_F(StartExitTest, PopUpsDueUnderAStartUpBoxComeAfterIt) {
+    Session s;
+    s.hosts = "www.first.com;";
+    std::string folder = freshInstall({s});
+    std::string path = joinPath(folder, "config.db");
+    auto lines = splitLines(readBytes(path).value_or(""));
+    ASSERT_GE(lines.size(), 10u);
+    lines.resize(10);
+    ASSERT_TRUE(writeBytes(path, crlfLines(lines)));
+    ASSERT_TRUE(writeBytes(joinPath(folder, "profiles\\Default.rem"),
+                           crlfLines({"1111111", "10:11", "1", "0", "0", "10:01", "0", "1111111", "Under the box"})));
+    Proc& program = startAt(at("10:00:57"), joinPath(folder, "Zelvanor.exe"), folder);
+    ASSERT_TRUE(program.ok());
+    MessageBoxInfo box = waitMessageBox(program.pid());
+    ASSERT_TRUE(box) << "no start-up box";
+    EXPECT_EQ(box.text, "List index out of bounds (10)");
+    // Enforcement goes on under the box, and 10:01 passes.
+    EXPECT_TRUE(waitFor([&] { return hosts() == UserHostsKept + hostsBlock({"www.first.com"}); }))
+        << hosts().value_or("<no hosts file>");
+    Sleep(6000);
+    ASSERT_TRUE(program.running()) << "the program died under its start-up box";
+    EXPECT_TRUE(IsWindow(box.hwnd) && isVisible(box.hwnd));
+    ASSERT_TRUE(answerMessageBox(box, IDOK));
+
+    HWND popup = findForm("frm_reminderShow", program.pid());
+    HWND warning = findForm("frm_shutdown", program.pid());
+    ASSERT_TRUE(popup && warning);
+    std::vector<std::string> soundErrors;
+    auto shownAnsweringBoxes = [&](HWND form) {
+        std::vector<HWND> answered;
+        return waitFor([&] {
+            if (isVisible(form)) return true;
+            for (HWND h : topWindows(program.pid(), true)) {
+                if (className(h) != "#32770" || !isEnabled(h)) continue;
+                if (std::find(answered.begin(), answered.end(), h) != answered.end()) continue;
+                answered.push_back(h);
+                HWND text = GetDlgItem(h, 0xFFFF);
+                soundErrors.push_back(text ? textOf(text) : captionOf(h));
+                if (HWND ok = GetDlgItem(h, IDOK)) postCommand(h, IDOK, BN_CLICKED, ok);
+            }
+            return false;
+        });
+    };
+    ASSERT_TRUE(shownAnsweringBoxes(popup)) << "no reminder after the box";
+    EXPECT_EQ(captionOf(popup), "Reminder - It's time 10:01");
+    EXPECT_EQ(controlText(popup, "Memo_sub"), "Under the box");
+    click(findControl(popup, "btn_OK"));
+    EXPECT_TRUE(waitFor([&] { return !isVisible(popup); }));
+    ASSERT_TRUE(shownAnsweringBoxes(warning)) << "no shutdown warning after the box";
+    EXPECT_EQ(captionOf(warning), "Reminder for shutdown at 10:11");
+    EXPECT_LE(soundErrors.size(), 2u) << ::testing::PrintToString(soundErrors);
+    EXPECT_TRUE(program.running());
 }
 
 } // namespace
