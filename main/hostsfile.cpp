@@ -66,7 +66,10 @@ std::string RewriteHostsBlock(const std::string& oldText, const std::vector<std:
     }
     if (!kept.empty() && kept.back() != '\n' && kept.back() != '\r') kept += CrLf;
 
-    std::string text = bom ? Utf8Bom : "";
+    // Only the file's first bytes can be its mark. A user line that starts
+    // with them and now comes first (a block in front of it went) gets a mark
+    // in front, so the next read sees the same line and not mark and marker.
+    std::string text = bom || startsWith(kept, Utf8Bom) ? Utf8Bom : "";
     text += kept;
     text += std::string(HostsBlockBegin) + CrLf;
     text += std::string(HostsEntryPrefix) + "localhost" + CrLf;

@@ -15,7 +15,10 @@ constexpr const char* HostsEntryPrefix = "127.0.0.1       "; // 16 characters: a
 // Text in, text out: the old hosts file's bytes with every earlier block
 // removed and the new block at the end. The block holds the localhost entry,
 // then one entry per host name as given (a name with a control character is
-// skipped); every other byte of the old text is kept.
+// skipped); every other byte of the old text is kept, in its order. Only the
+// file's first three bytes can be its byte-order mark; when the first kept
+// line starts with those bytes, a mark is put in front of it, so that a second
+// write with the same list changes no byte.
 std::string RewriteHostsBlock(const std::string& oldText, const std::vector<std::string>& hosts);
 
 // systemDirectory() + "\drivers\etc\hosts"

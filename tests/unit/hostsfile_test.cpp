@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +70,17 @@ std::vector<KeptCase> keptCases() {
         {"begin without end before a whole block", Begin + Localhost + entry("x.com") + "user\r\n" + block({"y.com"}),
          "user\r\n"},
         {"begin without any entries", "a\r\n" + Begin + "b\r\n", "a\r\nb\r\n"},
+        // Only the file's first bytes can be its mark: a later line that starts
+        // with them is the user's, and gets a mark in front when it comes first.
+        {"a line of the mark's bytes and a begin marker behind a block cut short", Begin + Bom + Begin,
+         Bom + Bom + Begin},
+        {"a line of the mark's bytes behind an old block", block({"x.com"}) + Bom + "10.0.0.1 nas\nb\r\n",
+         Bom + Bom + "10.0.0.1 nas\nb\r\n"},
+        {"lines of the mark's bytes and markers further down", "a\r\n" + Bom + Begin + Bom + End + block({"x.com"}),
+         "a\r\n" + Bom + Begin + Bom + End},
+        {"a mark, then a line of the mark's bytes and a begin marker", Bom + Bom + Begin + block({}),
+         Bom + Bom + Begin},
+        {"a mark, an old block, then a line of the mark's bytes", Bom + block({}) + Bom + "x\r\n", Bom + Bom + "x\r\n"},
     };
 }
 
@@ -86,6 +98,65 @@ TEST(HostsRewrite, RepeatedWritesDependOnlyOnTheLastList) {
         for (const auto& first : lists)
             for (const auto& last : lists)
                 EXPECT_EQ(RewriteHostsBlock(RewriteHostsBlock(c.old, first), last), RewriteHostsBlock(c.old, last));
+    }
+}
+
+// Random originals built from user lines and old blocks: a write keeps the
+// user's bytes in their order in front of the new block, and a second write
+// with the same list changes no byte.
+TEST(HostsRewrite, RandomOriginalsAreWrittenOnceForAll) {
+    struct Piece {
+        std::string bytes;
+        bool user;
+    };
+    const std::vector<Piece> inside = {
+        {"# own\r\n", true},
+        {"10.0.0.1 nas\n", true},
+        {"a\r", true},
+        {"\r\n", true},
+        {"\n", true},
+        {Bom + Begin, true},
+        {Bom + "# Zelvanor block end\n", true},
+        {Bom + "x\r\n", true},
+        {"# Zelvanor block begin \r\n", true},
+        {End, true}, // an end without its begin
+        {Localhost, true},
+        {block({}), false},
+        {block({"x.com", "y.com"}), false},
+        {"# Zelvanor block begin\n127.0.0.1       localhost\n# Zelvanor block end\n", false},
+        {"# Zelvanor block begin\r127.0.0.1       x.com\r# Zelvanor block end\r\n", false},
+        {Begin + "# note\r\n" + End, false},
+    };
+    // Only at the end: no line end, or a block cut short.
+    const std::vector<Piece> last = {
+        {"", true},
+        {"tail", true},
+        {Bom + "# Zelvanor block begin", true},
+        {Begin + entry("x.com"), false},
+        {"# Zelvanor block begin", false},
+        {Begin + "# Zelvanor block end", false},
+    };
+    const Hosts lists[] = {{}, {"a.com", "b.com"}};
+    std::mt19937 random(20261214);
+    for (int run = 0; run < 3000 && !HasFailure(); ++run) {
+        const bool mark = random() % 3 == 0;
+        std::string old = mark ? Bom : "", user;
+        const unsigned count = random() % 7;
+        for (unsigned i = 0; i <= count; ++i) {
+            const auto& pieces = i == count ? last : inside;
+            const Piece& piece = pieces[random() % pieces.size()];
+            if (old.empty() && piece.bytes.rfind(Bom, 0) == 0) continue; // that would be the file's own mark
+            old += piece.bytes;
+            if (piece.user) user += piece.bytes;
+        }
+        if (!user.empty() && user.back() != '\n' && user.back() != '\r') user += "\r\n";
+        const Hosts& list = lists[run % 2];
+        const Hosts& other = lists[1 - run % 2];
+        const std::string once = RewriteHostsBlock(old, list);
+        const std::string where = ::testing::PrintToString(old);
+        EXPECT_EQ(once, (mark || user.rfind(Bom, 0) == 0 ? Bom : "") + user + block(list)) << where;
+        EXPECT_EQ(RewriteHostsBlock(once, list), once) << where;
+        EXPECT_EQ(RewriteHostsBlock(once, other), RewriteHostsBlock(old, other)) << where;
     }
 }
 
