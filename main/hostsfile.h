@@ -24,8 +24,12 @@ std::string RewriteHostsBlock(const std::string& oldText, const std::vector<std:
 // systemDirectory() + "\drivers\etc\hosts"
 std::string HostsFile(platform::Platform& p);
 
-// Reads the file (missing counts as empty), rewrites it, and replaces it
-// safely. Raises platform::InOutError.
+// Reads the file (missing counts as empty) and puts the rewritten text in its
+// place whole, never writing it in place: a temporary file in the hosts folder,
+// then ReplaceFileA (the file keeps its security and attributes), else (or
+// when there is no file yet) MoveFileExA with replace. When that fails too,
+// the temporary file is removed, the old file stays byte for byte (or absent)
+// and platform::InOutError is raised, the move's when both were refused.
 void WriteHostsBlock(platform::Platform& p, const std::vector<std::string>& hosts);
 
 } // namespace zelvanor

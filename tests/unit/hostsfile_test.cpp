@@ -215,8 +215,9 @@ TEST_F(HostsWrite, ReplacesThroughAFreshTemporaryFileKeepingAttributes) {
     m.putFile(hosts, old);
     m.setFileAttributes(hosts, win::FILE_ATTRIBUTE_HIDDEN | System);
     m.putFile(foreign, "not ours");
-    // Only the replace can succeed: the write in place would fail.
+    // Only ReplaceFileA can succeed: a move or a write in place would fail.
     m.failFileOp(FileOp::WriteNew, win::ERROR_ACCESS_DENIED, 1);
+    m.failFileOp(FileOp::Replace, win::ERROR_ACCESS_DENIED);
 
     zelvanor::WriteHostsBlock(m, {"a.com"});
     EXPECT_EQ(m.file(hosts), user + block({"a.com"}));
@@ -225,8 +226,14 @@ TEST_F(HostsWrite, ReplacesThroughAFreshTemporaryFileKeepingAttributes) {
     EXPECT_EQ(m.filePaths(), (Hosts{hosts, foreign}));
 }
 
-TEST_F(HostsWrite, FallsBackToWritingInPlaceAndRaisesOnlyWhenThatFailsToo) {
+// Every step of the write failing, alone and together, over a hosts file and
+// where there is none: afterwards the file is the old bytes (or still absent)
+// or the new ones, nothing between, and the error is raised when the file was
+// not replaced.
+TEST_F(HostsWrite, EveryFailedStepLeavesTheOldFileOrTheNewOneWhole) {
     namespace win = platform::win;
+    constexpr unsigned long IoDevice = 1117;             // ERROR_IO_DEVICE
+    constexpr unsigned long CannotRemoveReplaced = 1175; // ERROR_UNABLE_TO_REMOVE_REPLACED
     struct Fault {
         FileOp op;
         unsigned long code;
@@ -234,58 +241,92 @@ TEST_F(HostsWrite, FallsBackToWritingInPlaceAndRaisesOnlyWhenThatFailsToo) {
     };
     struct Case {
         const char* what;
-        bool exists;
-        bool folder;
         std::vector<Fault> faults;
-        std::optional<unsigned long> raised; // the error shown, when the write fails
+        std::optional<unsigned long> raisedOverAFile, raisedForNoFile; // the error shown when not written
     };
     const Case cases[] = {
-        {"replace refused", true, true, {{FileOp::ReplaceKeep, win::ERROR_SHARING_VIOLATION, 0}}, std::nullopt},
-        {"no room for the temporary file", true, true, {{FileOp::WriteNew, win::ERROR_DISK_FULL, 0}}, std::nullopt},
-        {"replace and in-place write refused",
-         true,
-         true,
-         {{FileOp::ReplaceKeep, win::ERROR_SHARING_VIOLATION, 0}, {FileOp::WriteNew, win::ERROR_ACCESS_DENIED, 1}},
-         win::ERROR_ACCESS_DENIED},
-        {"temporary and in-place write refused: the in-place error is shown",
-         true,
-         true,
-         {{FileOp::WriteNew, win::ERROR_DISK_FULL, 0}, {FileOp::WriteNew, win::ERROR_ACCESS_DENIED, 0}},
-         win::ERROR_ACCESS_DENIED},
-        {"no hosts file and the in-place write fails", false, true, {{FileOp::WriteNew, win::ERROR_DISK_FULL, 1}},
+        {"nothing fails", {}, std::nullopt, std::nullopt},
+        {"the temporary file cannot be created", {{FileOp::Create, win::ERROR_ACCESS_DENIED, 0}},
+         win::ERROR_ACCESS_DENIED, win::ERROR_ACCESS_DENIED},
+        {"the disk fills up during the write", {{FileOp::WriteNew, win::ERROR_DISK_FULL, 0}}, win::ERROR_DISK_FULL,
          win::ERROR_DISK_FULL},
-        {"no etc folder", false, false, {}, win::ERROR_PATH_NOT_FOUND},
-        {"the old file cannot be read", true, true, {{FileOp::Read, win::ERROR_SHARING_VIOLATION, 0}},
-         win::ERROR_SHARING_VIOLATION},
+        {"the flush fails", {{FileOp::Flush, IoDevice, 0}}, IoDevice, IoDevice},
+        {"the replace is refused: the move puts the file in place",
+         {{FileOp::ReplaceKeep, win::ERROR_SHARING_VIOLATION, 0}}, std::nullopt, std::nullopt},
+        {"the replace and the move are refused: the move's error is shown",
+         {{FileOp::ReplaceKeep, CannotRemoveReplaced, 0}, {FileOp::Replace, win::ERROR_ACCESS_DENIED, 0}},
+         win::ERROR_ACCESS_DENIED, win::ERROR_ACCESS_DENIED},
+        {"the move is refused, needed only where there is no file", {{FileOp::Replace, win::ERROR_ACCESS_DENIED, 0}},
+         std::nullopt, win::ERROR_ACCESS_DENIED},
+        {"the replace is refused and the disk is full afterwards",
+         {{FileOp::ReplaceKeep, win::ERROR_ACCESS_DENIED, 0},
+          {FileOp::WriteNew, win::ERROR_DISK_FULL, 1},
+          {FileOp::WriteNew, win::ERROR_DISK_FULL, 2}},
+         std::nullopt, std::nullopt},
+        {"the disk fills up and the temporary file cannot be deleted",
+         {{FileOp::WriteNew, win::ERROR_DISK_FULL, 0}, {FileOp::Delete, win::ERROR_ACCESS_DENIED, 0}},
+         win::ERROR_DISK_FULL, win::ERROR_DISK_FULL},
+        {"everything refused, the temporary file's delete too",
+         {{FileOp::ReplaceKeep, win::ERROR_ACCESS_DENIED, 0},
+          {FileOp::Replace, win::ERROR_ACCESS_DENIED, 0},
+          {FileOp::Delete, win::ERROR_ACCESS_DENIED, 0}},
+         win::ERROR_ACCESS_DENIED, win::ERROR_ACCESS_DENIED},
+        {"the delete would fail, with nothing to delete", {{FileOp::Delete, win::ERROR_ACCESS_DENIED, 0}},
+         std::nullopt, std::nullopt},
+        {"the old file cannot be read", {{FileOp::Read, win::ERROR_SHARING_VIOLATION, 0}},
+         win::ERROR_SHARING_VIOLATION, std::nullopt},
     };
+    const auto has = [](const Case& c, FileOp op) {
+        for (const auto& f : c.faults)
+            if (f.op == op) return true;
+        return false;
+    };
+    const std::string temp = "C:\\Windows\\System32\\drivers\\etc\\~$zv" + std::to_string(m.ownPid()) + "-0.tmp";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        m = FakeMachine();
-        if (c.exists) {
-            m.putFile(hosts, old);
-            m.setFileAttributes(hosts, win::FILE_ATTRIBUTE_HIDDEN);
-        }
-        if (!c.folder) m.folders.erase("C:\\Windows\\System32\\drivers\\etc\\");
-        for (const auto& f : c.faults) m.failFileOp(f.op, f.code, f.n);
-        try {
-            zelvanor::WriteHostsBlock(m, {"a.com"});
-            EXPECT_FALSE(c.raised) << "no error";
-        } catch (const platform::InOutError& e) {
-            ASSERT_TRUE(c.raised) << e.what();
-            EXPECT_EQ(std::string(e.what()), platform::ioErrorText(*c.raised));
-        }
-        // Written, or as it was before: whole, with its attributes, and alone.
-        const std::string before = c.exists ? old : std::string();
-        if (c.raised && !c.exists) {
-            EXPECT_EQ(m.filePaths(), Hosts{});
-        } else {
-            EXPECT_EQ(m.file(hosts), c.raised ? before : RewriteHostsBlock(before, {"a.com"}));
-            EXPECT_EQ(m.filePaths(), Hosts{hosts});
-        }
-        if (c.exists) {
-            EXPECT_EQ(m.attributes(hosts), win::FILE_ATTRIBUTE_HIDDEN);
+        for (const bool exists : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (exists ? ", over a hosts file" : ", no hosts file"));
+            const auto raised = exists ? c.raisedOverAFile : c.raisedForNoFile;
+            m = FakeMachine();
+            if (exists) {
+                m.putFile(hosts, old);
+                m.setFileAttributes(hosts, win::FILE_ATTRIBUTE_HIDDEN);
+            }
+            for (const auto& f : c.faults) m.failFileOp(f.op, f.code, f.n);
+            try {
+                zelvanor::WriteHostsBlock(m, {"a.com"});
+                EXPECT_FALSE(raised) << "no error";
+            } catch (const platform::InOutError& e) {
+                ASSERT_TRUE(raised) << e.what();
+                EXPECT_EQ(std::string(e.what()), platform::ioErrorText(*raised));
+            }
+            const std::string written = RewriteHostsBlock(exists ? old : std::string(), {"a.com"});
+            const std::optional<std::string> before = exists ? std::optional<std::string>(old) : std::nullopt;
+            EXPECT_EQ(m.file(hosts), raised ? before : written);
+            // A temporary file stays only where its delete failed, and never
+            // one that could pass for the hosts file.
+            Hosts left;
+            if (m.hasFile(hosts)) left.push_back(hosts);
+            if (raised && has(c, FileOp::Delete)) {
+                left.push_back(temp);
+                const std::string part = m.file(temp).value_or("missing");
+                EXPECT_EQ(written.rfind(part, 0), 0u) << "part of the new text";
+            }
+            EXPECT_EQ(m.filePaths(), left);
+            // Untouched or replaced through ReplaceFileA: the file is still itself.
+            if (exists && (raised || !has(c, FileOp::ReplaceKeep))) {
+                EXPECT_EQ(m.attributes(hosts), win::FILE_ATTRIBUTE_HIDDEN);
+            }
         }
     }
+    m = FakeMachine();
+    m.folders.erase("C:\\Windows\\System32\\drivers\\etc\\");
+    try {
+        zelvanor::WriteHostsBlock(m, {"a.com"});
+        ADD_FAILURE() << "no error without an etc folder";
+    } catch (const platform::InOutError& e) {
+        EXPECT_EQ(std::string(e.what()), platform::ioErrorText(win::ERROR_PATH_NOT_FOUND));
+    }
+    EXPECT_EQ(m.filePaths(), Hosts{});
 }
 
 } // namespace
