@@ -66,7 +66,10 @@ std::string RewriteHostsBlock(const std::string& oldText, const std::vector<std:
     }
     if (!kept.empty() && kept.back() != '\n' && kept.back() != '\r') kept += CrLf;
 
-    std::string text = bom ? Utf8Bom : "";
+    // Only the file's first bytes can be its mark. A user line that starts
+    // with them and now comes first (a block in front of it went) gets a mark
+    // in front, so the next read sees the same line and not mark and marker.
+    std::string text = bom || startsWith(kept, Utf8Bom) ? Utf8Bom : "";
     text += kept;
     text += std::string(HostsBlockBegin) + CrLf;
     text += std::string(HostsEntryPrefix) + "localhost" + CrLf;
@@ -81,36 +84,26 @@ std::string HostsFile(platform::Platform& p) { return p.systemDirectory() + "\\d
 void WriteHostsBlock(platform::Platform& p, const std::vector<std::string>& hosts) {
     const std::string path = HostsFile(p);
     const bool existed = p.fileExists(path);
-    const std::string old = existed ? p.readFile(path) : std::string();
-    const std::string text = RewriteHostsBlock(old, hosts);
+    const std::string text = RewriteHostsBlock(existed ? p.readFile(path) : std::string(), hosts);
 
-    // A temporary file that replaces the hosts file: never half written, and
-    // the replace keeps the hosts file's security and attributes.
+    // Only ever replaced whole, never written in place: a write that stops
+    // part-way (a full disk) cuts the temporary file, not the user's.
     const std::string temp = platform::temporaryFileName(p, platform::folderOf(path));
     try {
         p.writeNewFile(temp, text);
-        p.replaceFileKeepingAcl(path, temp);
-        return;
-    } catch (const platform::InOutError&) {
-        p.deleteFile(temp);
+        if (existed) {
+            try {
+                p.replaceFileKeepingAcl(path, temp); // keeps the file's security and attributes
+                return;
+            } catch (const platform::InOutError&) {
+                // Refused, or the file went meanwhile: a plain replace may still work.
+            }
+        }
+        // Its error is the one raised: it says why the file could not be put
+        // in place, where the replace's own codes say little.
+        p.replaceFile(temp, path);
     } catch (...) {
         p.deleteFile(temp);
-        throw;
-    }
-
-    // No hosts file yet, a refused replace or no room for the temporary file:
-    // write it in place.
-    try {
-        p.writeNewFile(path, text);
-    } catch (const platform::InOutError&) {
-        // Leave the file as it was where that still works; the first error is the one to show.
-        try {
-            if (existed)
-                p.writeNewFile(path, old);
-            else
-                p.deleteFile(path);
-        } catch (const platform::InOutError&) {
-        }
         throw;
     }
 }

@@ -15,14 +15,21 @@ constexpr const char* HostsEntryPrefix = "127.0.0.1       "; // 16 characters: a
 // Text in, text out: the old hosts file's bytes with every earlier block
 // removed and the new block at the end. The block holds the localhost entry,
 // then one entry per host name as given (a name with a control character is
-// skipped); every other byte of the old text is kept.
+// skipped); every other byte of the old text is kept, in its order. Only the
+// file's first three bytes can be its byte-order mark; when the first kept
+// line starts with those bytes, a mark is put in front of it, so that a second
+// write with the same list changes no byte.
 std::string RewriteHostsBlock(const std::string& oldText, const std::vector<std::string>& hosts);
 
 // systemDirectory() + "\drivers\etc\hosts"
 std::string HostsFile(platform::Platform& p);
 
-// Reads the file (missing counts as empty), rewrites it, and replaces it
-// safely. Raises platform::InOutError.
+// Reads the file (missing counts as empty) and puts the rewritten text in its
+// place whole, never writing it in place: a temporary file in the hosts folder,
+// then ReplaceFileA (the file keeps its security and attributes), else (or
+// when there is no file yet) MoveFileExA with replace. When that fails too,
+// the temporary file is removed, the old file stays byte for byte (or absent)
+// and platform::InOutError is raised, the move's when both were refused.
 void WriteHostsBlock(platform::Platform& p, const std::vector<std::string>& hosts);
 
 } // namespace zelvanor

@@ -97,8 +97,9 @@ public:
     // Whole file as bytes; raises InOutError.
     virtual std::string readFile(const std::string& path) = 0;
     // Creates or truncates path, writes the bytes and flushes them; raises
-    // InOutError. May leave a partial file behind on failure: callers that
-    // rewrite a file go through writeFileAtomic instead.
+    // InOutError. May leave a partial file behind on failure, so callers
+    // write only fresh temporary files with it and then replace the target
+    // (writeFileAtomic, the hosts file).
     virtual void writeNewFile(const std::string& path, const std::string& bytes) = 0;
     // MoveFileExA with REPLACE_EXISTING | WRITE_THROUGH; raises InOutError.
     virtual void replaceFile(const std::string& from, const std::string& to) = 0;

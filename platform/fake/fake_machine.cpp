@@ -371,6 +371,7 @@ std::string FakeMachine::readFile(const std::string& path) {
 
 void FakeMachine::writeNewFile(const std::string& path, const std::string& bytes) {
     unsigned long code = 0;
+    if (failing(FileOp::Create, code)) throw InOutError(ioErrorText(code));
     const bool fails = failing(FileOp::WriteNew, code);
     if (!folderExists(folderOf(path))) throw InOutError(ioErrorText(win::ERROR_PATH_NOT_FOUND));
     // Creating over an existing file keeps its name and attributes; a
@@ -381,6 +382,7 @@ void FakeMachine::writeNewFile(const std::string& path, const std::string& bytes
     if (it == files_.end()) it = files_.emplace(key(path), std::make_pair(path, FakeFile())).first;
     it->second.second.bytes = fails ? bytes.substr(0, bytes.size() / 2) : bytes;
     if (fails) throw InOutError(ioErrorText(code));
+    if (failing(FileOp::Flush, code)) throw InOutError(ioErrorText(code));
 }
 
 void FakeMachine::replaceFile(const std::string& from, const std::string& to) {

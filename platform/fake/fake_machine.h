@@ -61,8 +61,11 @@ struct FakeSound {
     long startPosition = 0;
 };
 
-// Which file operation fails next, for fault-injection tests.
-enum class FileOp { WriteNew, Replace, ReplaceKeep, Copy, Move, Delete, Read };
+// Which file operation fails next, for fault-injection tests. A new file's
+// write has three steps, each counted once it is reached: Create, WriteNew
+// (the bytes) and Flush. Replace is the MoveFileExA swap, ReplaceKeep
+// ReplaceFileA, Move a plain MoveFileA.
+enum class FileOp { Create, WriteNew, Flush, Replace, ReplaceKeep, Copy, Move, Delete, Read };
 
 class FakeMachine : public Platform {
 public:
@@ -129,8 +132,9 @@ public:
     bool hasFile(const std::string& path) const;
     std::vector<std::string> filePaths() const; // as stored, sorted
     std::uint32_t attributes(const std::string& path) const;
-    // The n-th next call (0: the next one) of op fails with this error code;
-    // a failing WriteNew writes half its bytes first.
+    // The n-th next call (0: the next one) of op fails with this error code.
+    // A failing Create leaves the path as it was, a failing WriteNew half the
+    // bytes (a full disk), a failing Flush all of them.
     void failFileOp(FileOp op, unsigned long code = 5, int n = 0);
     // Folders that exist; a file can be created only in one of them.
     std::set<std::string> folders;

@@ -49,6 +49,27 @@ TEST_F(StartExitTest, ExitLeavesOnlyTheLocalhostEntryAndEnds) {
     EXPECT_EQ(hosts(), stopped_);
 }
 
+// Without a hosts file the first write creates it whole, the later ones
+// replace it, and no temporary file is left beside it.
+TEST_F(StartExitTest, MissingHostsFileIsCreatedAndExitLeavesTheLocalhostEntry) {
+    const std::string etc = hostsFilePath().substr(0, hostsFilePath().find_last_of('\\'));
+    const std::vector<std::string> files = listFiles(etc);
+    ASSERT_TRUE(DeleteFileA(hostsFilePath().c_str()));
+    std::string folder = freshInstall({hostsSession()});
+    Proc* program = nullptr;
+    HWND main = startProgram(folder, at("10:00:00"), &program);
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(waitFor([&] { return hosts() == hostsBlock({"www.first.com", "www.second.com"}); }))
+        << hosts().value_or("<no hosts file>");
+
+    ASSERT_TRUE(postMenuCommand(main, "Exit"));
+    Watch w = watchUntilExit(*program);
+    ASSERT_TRUE(w.exited) << "the program did not end";
+    EXPECT_TRUE(w.dialogs.empty()) << ::testing::PrintToString(w.dialogs);
+    EXPECT_EQ(hosts(), hostsBlock({}));
+    EXPECT_EQ(listFiles(etc), files);
+}
+
 TEST_F(StartExitTest, ExitAsksForTheShownCheckCodeWhenConfigured) {
     std::string folder = freshInstall({hostsSession()});
     setConfig(folder, 5, "1");

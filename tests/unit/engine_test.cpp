@@ -267,7 +267,7 @@ TEST_F(Engine, FailedPendingWriteIsTriedAgain) {
     session("11:00", "13:00", "1111111", "0", "", "www.s.com;");
     e.startRunning();
     for (int n = 0; n < 2; ++n) e.m.failFileOp(platform::fake::FileOp::ReplaceKeep, 5, n);
-    e.m.failFileOp(platform::fake::FileOp::WriteNew, 5, 1); // the in-place fallback fails too
+    e.m.failFileOp(platform::fake::FileOp::Replace, 5, 0); // the move after the first one fails too
     e.advance(900);
     EXPECT_TRUE(f().HostsRewritePending);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"File access denied"});

@@ -180,6 +180,41 @@ TEST_F(FakeMachineFiles, AFailingWriteLeavesHalfTheBytes) {
     EXPECT_EQ(m.file("C:\\Zelvanor\\c.txt"), std::string("third"));
 }
 
+// A failed create leaves no trace, a full disk half the bytes, a failed flush
+// all of them; the next write works again.
+TEST_F(FakeMachineFiles, EachStepOfAWriteCanFail) {
+    namespace win = platform::win;
+    struct Case {
+        const char* what;
+        FileOp op;
+        unsigned long code;
+        std::optional<std::string> onNewFile, onOldFile; // what is left
+    };
+    const Case cases[] = {
+        {"create", FileOp::Create, win::ERROR_ACCESS_DENIED, std::nullopt, std::string("old hosts")},
+        {"write", FileOp::WriteNew, win::ERROR_DISK_FULL, std::string("abc"), std::string("abc")},
+        {"flush", FileOp::Flush, win::ERROR_DISK_FULL, std::string("abcdef"), std::string("abcdef")},
+    };
+    for (const auto& c : cases) {
+        for (bool existing : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (existing ? " over a file" : " of a new file"));
+            const std::string path = existing ? hosts : "C:\\Zelvanor\\b.txt";
+            m.deleteFile("C:\\Zelvanor\\b.txt");
+            m.putFile(hosts, "old hosts");
+            m.failFileOp(c.op, c.code);
+            try {
+                m.writeNewFile(path, "abcdef");
+                ADD_FAILURE() << "no error";
+            } catch (const platform::InOutError& e) {
+                EXPECT_EQ(std::string(e.what()), platform::ioErrorText(c.code));
+            }
+            EXPECT_EQ(m.file(path), existing ? c.onOldFile : c.onNewFile);
+            m.writeNewFile(path, "whole");
+            EXPECT_EQ(m.file(path), std::string("whole"));
+        }
+    }
+}
+
 TEST_F(FakeMachineFiles, AtomicRewriteKeepsTheOldFileWholeOnAnyFailure) {
     struct Case {
         FileOp op;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +70,17 @@ std::vector<KeptCase> keptCases() {
         {"begin without end before a whole block", Begin + Localhost + entry("x.com") + "user\r\n" + block({"y.com"}),
          "user\r\n"},
         {"begin without any entries", "a\r\n" + Begin + "b\r\n", "a\r\nb\r\n"},
+        // Only the file's first bytes can be its mark: a later line that starts
+        // with them is the user's, and gets a mark in front when it comes first.
+        {"a line of the mark's bytes and a begin marker behind a block cut short", Begin + Bom + Begin,
+         Bom + Bom + Begin},
+        {"a line of the mark's bytes behind an old block", block({"x.com"}) + Bom + "10.0.0.1 nas\nb\r\n",
+         Bom + Bom + "10.0.0.1 nas\nb\r\n"},
+        {"lines of the mark's bytes and markers further down", "a\r\n" + Bom + Begin + Bom + End + block({"x.com"}),
+         "a\r\n" + Bom + Begin + Bom + End},
+        {"a mark, then a line of the mark's bytes and a begin marker", Bom + Bom + Begin + block({}),
+         Bom + Bom + Begin},
+        {"a mark, an old block, then a line of the mark's bytes", Bom + block({}) + Bom + "x\r\n", Bom + Bom + "x\r\n"},
     };
 }
 
@@ -86,6 +98,65 @@ TEST(HostsRewrite, RepeatedWritesDependOnlyOnTheLastList) {
         for (const auto& first : lists)
             for (const auto& last : lists)
                 EXPECT_EQ(RewriteHostsBlock(RewriteHostsBlock(c.old, first), last), RewriteHostsBlock(c.old, last));
+    }
+}
+
+// Random originals built from user lines and old blocks: a write keeps the
+// user's bytes in their order in front of the new block, and a second write
+// with the same list changes no byte.
+TEST(HostsRewrite, RandomOriginalsAreWrittenOnceForAll) {
+    struct Piece {
+        std::string bytes;
+        bool user;
+    };
+    const std::vector<Piece> inside = {
+        {"# own\r\n", true},
+        {"10.0.0.1 nas\n", true},
+        {"a\r", true},
+        {"\r\n", true},
+        {"\n", true},
+        {Bom + Begin, true},
+        {Bom + "# Zelvanor block end\n", true},
+        {Bom + "x\r\n", true},
+        {"# Zelvanor block begin \r\n", true},
+        {End, true}, // an end without its begin
+        {Localhost, true},
+        {block({}), false},
+        {block({"x.com", "y.com"}), false},
+        {"# Zelvanor block begin\n127.0.0.1       localhost\n# Zelvanor block end\n", false},
+        {"# Zelvanor block begin\r127.0.0.1       x.com\r# Zelvanor block end\r\n", false},
+        {Begin + "# note\r\n" + End, false},
+    };
+    // Only at the end: no line end, or a block cut short.
+    const std::vector<Piece> last = {
+        {"", true},
+        {"tail", true},
+        {Bom + "# Zelvanor block begin", true},
+        {Begin + entry("x.com"), false},
+        {"# Zelvanor block begin", false},
+        {Begin + "# Zelvanor block end", false},
+    };
+    const Hosts lists[] = {{}, {"a.com", "b.com"}};
+    std::mt19937 random(20261214);
+    for (int run = 0; run < 3000 && !HasFailure(); ++run) {
+        const bool mark = random() % 3 == 0;
+        std::string old = mark ? Bom : "", user;
+        const unsigned count = random() % 7;
+        for (unsigned i = 0; i <= count; ++i) {
+            const auto& pieces = i == count ? last : inside;
+            const Piece& piece = pieces[random() % pieces.size()];
+            if (old.empty() && piece.bytes.rfind(Bom, 0) == 0) continue; // that would be the file's own mark
+            old += piece.bytes;
+            if (piece.user) user += piece.bytes;
+        }
+        if (!user.empty() && user.back() != '\n' && user.back() != '\r') user += "\r\n";
+        const Hosts& list = lists[run % 2];
+        const Hosts& other = lists[1 - run % 2];
+        const std::string once = RewriteHostsBlock(old, list);
+        const std::string where = ::testing::PrintToString(old);
+        EXPECT_EQ(once, (mark || user.rfind(Bom, 0) == 0 ? Bom : "") + user + block(list)) << where;
+        EXPECT_EQ(RewriteHostsBlock(once, list), once) << where;
+        EXPECT_EQ(RewriteHostsBlock(once, other), RewriteHostsBlock(old, other)) << where;
     }
 }
 
@@ -144,8 +215,9 @@ TEST_F(HostsWrite, ReplacesThroughAFreshTemporaryFileKeepingAttributes) {
     m.putFile(hosts, old);
     m.setFileAttributes(hosts, win::FILE_ATTRIBUTE_HIDDEN | System);
     m.putFile(foreign, "not ours");
-    // Only the replace can succeed: the write in place would fail.
+    // Only ReplaceFileA can succeed: a move or a write in place would fail.
     m.failFileOp(FileOp::WriteNew, win::ERROR_ACCESS_DENIED, 1);
+    m.failFileOp(FileOp::Replace, win::ERROR_ACCESS_DENIED);
 
     zelvanor::WriteHostsBlock(m, {"a.com"});
     EXPECT_EQ(m.file(hosts), user + block({"a.com"}));
@@ -154,8 +226,14 @@ TEST_F(HostsWrite, ReplacesThroughAFreshTemporaryFileKeepingAttributes) {
     EXPECT_EQ(m.filePaths(), (Hosts{hosts, foreign}));
 }
 
-TEST_F(HostsWrite, FallsBackToWritingInPlaceAndRaisesOnlyWhenThatFailsToo) {
+// Every step of the write failing, alone and together, over a hosts file and
+// where there is none: afterwards the file is the old bytes (or still absent)
+// or the new ones, nothing between, and the error is raised when the file was
+// not replaced.
+TEST_F(HostsWrite, EveryFailedStepLeavesTheOldFileOrTheNewOneWhole) {
     namespace win = platform::win;
+    constexpr unsigned long IoDevice = 1117;             // ERROR_IO_DEVICE
+    constexpr unsigned long CannotRemoveReplaced = 1175; // ERROR_UNABLE_TO_REMOVE_REPLACED
     struct Fault {
         FileOp op;
         unsigned long code;
@@ -163,58 +241,92 @@ TEST_F(HostsWrite, FallsBackToWritingInPlaceAndRaisesOnlyWhenThatFailsToo) {
     };
     struct Case {
         const char* what;
-        bool exists;
-        bool folder;
         std::vector<Fault> faults;
-        std::optional<unsigned long> raised; // the error shown, when the write fails
+        std::optional<unsigned long> raisedOverAFile, raisedForNoFile; // the error shown when not written
     };
     const Case cases[] = {
-        {"replace refused", true, true, {{FileOp::ReplaceKeep, win::ERROR_SHARING_VIOLATION, 0}}, std::nullopt},
-        {"no room for the temporary file", true, true, {{FileOp::WriteNew, win::ERROR_DISK_FULL, 0}}, std::nullopt},
-        {"replace and in-place write refused",
-         true,
-         true,
-         {{FileOp::ReplaceKeep, win::ERROR_SHARING_VIOLATION, 0}, {FileOp::WriteNew, win::ERROR_ACCESS_DENIED, 1}},
-         win::ERROR_ACCESS_DENIED},
-        {"temporary and in-place write refused: the in-place error is shown",
-         true,
-         true,
-         {{FileOp::WriteNew, win::ERROR_DISK_FULL, 0}, {FileOp::WriteNew, win::ERROR_ACCESS_DENIED, 0}},
-         win::ERROR_ACCESS_DENIED},
-        {"no hosts file and the in-place write fails", false, true, {{FileOp::WriteNew, win::ERROR_DISK_FULL, 1}},
+        {"nothing fails", {}, std::nullopt, std::nullopt},
+        {"the temporary file cannot be created", {{FileOp::Create, win::ERROR_ACCESS_DENIED, 0}},
+         win::ERROR_ACCESS_DENIED, win::ERROR_ACCESS_DENIED},
+        {"the disk fills up during the write", {{FileOp::WriteNew, win::ERROR_DISK_FULL, 0}}, win::ERROR_DISK_FULL,
          win::ERROR_DISK_FULL},
-        {"no etc folder", false, false, {}, win::ERROR_PATH_NOT_FOUND},
-        {"the old file cannot be read", true, true, {{FileOp::Read, win::ERROR_SHARING_VIOLATION, 0}},
-         win::ERROR_SHARING_VIOLATION},
+        {"the flush fails", {{FileOp::Flush, IoDevice, 0}}, IoDevice, IoDevice},
+        {"the replace is refused: the move puts the file in place",
+         {{FileOp::ReplaceKeep, win::ERROR_SHARING_VIOLATION, 0}}, std::nullopt, std::nullopt},
+        {"the replace and the move are refused: the move's error is shown",
+         {{FileOp::ReplaceKeep, CannotRemoveReplaced, 0}, {FileOp::Replace, win::ERROR_ACCESS_DENIED, 0}},
+         win::ERROR_ACCESS_DENIED, win::ERROR_ACCESS_DENIED},
+        {"the move is refused, needed only where there is no file", {{FileOp::Replace, win::ERROR_ACCESS_DENIED, 0}},
+         std::nullopt, win::ERROR_ACCESS_DENIED},
+        {"the replace is refused and the disk is full afterwards",
+         {{FileOp::ReplaceKeep, win::ERROR_ACCESS_DENIED, 0},
+          {FileOp::WriteNew, win::ERROR_DISK_FULL, 1},
+          {FileOp::WriteNew, win::ERROR_DISK_FULL, 2}},
+         std::nullopt, std::nullopt},
+        {"the disk fills up and the temporary file cannot be deleted",
+         {{FileOp::WriteNew, win::ERROR_DISK_FULL, 0}, {FileOp::Delete, win::ERROR_ACCESS_DENIED, 0}},
+         win::ERROR_DISK_FULL, win::ERROR_DISK_FULL},
+        {"everything refused, the temporary file's delete too",
+         {{FileOp::ReplaceKeep, win::ERROR_ACCESS_DENIED, 0},
+          {FileOp::Replace, win::ERROR_ACCESS_DENIED, 0},
+          {FileOp::Delete, win::ERROR_ACCESS_DENIED, 0}},
+         win::ERROR_ACCESS_DENIED, win::ERROR_ACCESS_DENIED},
+        {"the delete would fail, with nothing to delete", {{FileOp::Delete, win::ERROR_ACCESS_DENIED, 0}},
+         std::nullopt, std::nullopt},
+        {"the old file cannot be read", {{FileOp::Read, win::ERROR_SHARING_VIOLATION, 0}},
+         win::ERROR_SHARING_VIOLATION, std::nullopt},
     };
+    const auto has = [](const Case& c, FileOp op) {
+        for (const auto& f : c.faults)
+            if (f.op == op) return true;
+        return false;
+    };
+    const std::string temp = "C:\\Windows\\System32\\drivers\\etc\\~$zv" + std::to_string(m.ownPid()) + "-0.tmp";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        m = FakeMachine();
-        if (c.exists) {
-            m.putFile(hosts, old);
-            m.setFileAttributes(hosts, win::FILE_ATTRIBUTE_HIDDEN);
-        }
-        if (!c.folder) m.folders.erase("C:\\Windows\\System32\\drivers\\etc\\");
-        for (const auto& f : c.faults) m.failFileOp(f.op, f.code, f.n);
-        try {
-            zelvanor::WriteHostsBlock(m, {"a.com"});
-            EXPECT_FALSE(c.raised) << "no error";
-        } catch (const platform::InOutError& e) {
-            ASSERT_TRUE(c.raised) << e.what();
-            EXPECT_EQ(std::string(e.what()), platform::ioErrorText(*c.raised));
-        }
-        // Written, or as it was before: whole, with its attributes, and alone.
-        const std::string before = c.exists ? old : std::string();
-        if (c.raised && !c.exists) {
-            EXPECT_EQ(m.filePaths(), Hosts{});
-        } else {
-            EXPECT_EQ(m.file(hosts), c.raised ? before : RewriteHostsBlock(before, {"a.com"}));
-            EXPECT_EQ(m.filePaths(), Hosts{hosts});
-        }
-        if (c.exists) {
-            EXPECT_EQ(m.attributes(hosts), win::FILE_ATTRIBUTE_HIDDEN);
+        for (const bool exists : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (exists ? ", over a hosts file" : ", no hosts file"));
+            const auto raised = exists ? c.raisedOverAFile : c.raisedForNoFile;
+            m = FakeMachine();
+            if (exists) {
+                m.putFile(hosts, old);
+                m.setFileAttributes(hosts, win::FILE_ATTRIBUTE_HIDDEN);
+            }
+            for (const auto& f : c.faults) m.failFileOp(f.op, f.code, f.n);
+            try {
+                zelvanor::WriteHostsBlock(m, {"a.com"});
+                EXPECT_FALSE(raised) << "no error";
+            } catch (const platform::InOutError& e) {
+                ASSERT_TRUE(raised) << e.what();
+                EXPECT_EQ(std::string(e.what()), platform::ioErrorText(*raised));
+            }
+            const std::string written = RewriteHostsBlock(exists ? old : std::string(), {"a.com"});
+            const std::optional<std::string> before = exists ? std::optional<std::string>(old) : std::nullopt;
+            EXPECT_EQ(m.file(hosts), raised ? before : written);
+            // A temporary file stays only where its delete failed, and never
+            // one that could pass for the hosts file.
+            Hosts left;
+            if (m.hasFile(hosts)) left.push_back(hosts);
+            if (raised && has(c, FileOp::Delete)) {
+                left.push_back(temp);
+                const std::string part = m.file(temp).value_or("missing");
+                EXPECT_EQ(written.rfind(part, 0), 0u) << "part of the new text";
+            }
+            EXPECT_EQ(m.filePaths(), left);
+            // Untouched or replaced through ReplaceFileA: the file is still itself.
+            if (exists && (raised || !has(c, FileOp::ReplaceKeep))) {
+                EXPECT_EQ(m.attributes(hosts), win::FILE_ATTRIBUTE_HIDDEN);
+            }
         }
     }
+    m = FakeMachine();
+    m.folders.erase("C:\\Windows\\System32\\drivers\\etc\\");
+    try {
+        zelvanor::WriteHostsBlock(m, {"a.com"});
+        ADD_FAILURE() << "no error without an etc folder";
+    } catch (const platform::InOutError& e) {
+        EXPECT_EQ(std::string(e.what()), platform::ioErrorText(win::ERROR_PATH_NOT_FOUND));
+    }
+    EXPECT_EQ(m.filePaths(), Hosts{});
 }
 
 } // namespace

@@ -323,16 +323,16 @@ TEST(PauseCases, FailedHostsWritesStillArmThePause) {
     struct Case {
         const char* name;
         // Counted calls. Stop's write: temporary file (write 0), replace (0),
-        // in place (write 1), the old bytes back (write 2). The pause's own
-        // write after a Stop that failed: 3, 1, 4, 5; after one that did not: 1, 1, 2, 3.
+        // the move when the replace is refused (0). The pause's own write:
+        // 1, 1, and its move 1 after a refused replace of Stop's, else 0.
         std::vector<Fault> faults;
         bool sessionHostsKept; // no write got through
     };
     const Case cases[] = {
-        {"Stop's write", {{FileOp::ReplaceKeep, 0}, {FileOp::WriteNew, 1}}, false},
-        {"the pause's own write", {{FileOp::ReplaceKeep, 1}, {FileOp::WriteNew, 2}}, false},
+        {"Stop's write", {{FileOp::ReplaceKeep, 0}, {FileOp::Replace, 0}}, false},
+        {"the pause's own write", {{FileOp::ReplaceKeep, 1}, {FileOp::Replace, 0}}, false},
         {"both writes",
-         {{FileOp::ReplaceKeep, 0}, {FileOp::WriteNew, 1}, {FileOp::ReplaceKeep, 1}, {FileOp::WriteNew, 4}},
+         {{FileOp::ReplaceKeep, 0}, {FileOp::Replace, 0}, {FileOp::ReplaceKeep, 1}, {FileOp::Replace, 1}},
          true},
     };
     for (const Case& c : cases) {
@@ -372,7 +372,7 @@ TEST_F(Pause, OkAgainAfterAFailedWriteRestartsThePause) {
     openPause([&](Tfrm_pause& p) {
         d.select(p.cbox_pause, 0);
         e.m.failFileOp(FileOp::ReplaceKeep, 5, 0);
-        e.m.failFileOp(FileOp::WriteNew, 5, 1);
+        e.m.failFileOp(FileOp::Replace, 5, 0);
         d.click(p.btn_ok);
         ASSERT_FALSE(p.modalEnded());
         e.advance(30000); // the user reads the error
@@ -402,7 +402,7 @@ TEST(PauseCases, StopCodeFlagIsClearedRightAfterOk) {
              t.openPause([&](Tfrm_pause& p) {
                  t.d.select(p.cbox_pause, 0);
                  t.e.m.failFileOp(FileOp::ReplaceKeep, 5, 0);
-                 t.e.m.failFileOp(FileOp::WriteNew, 5, 1);
+                 t.e.m.failFileOp(FileOp::Replace, 5, 0);
                  t.d.click(p.btn_ok);
                  EXPECT_FALSE(t.main().M_stop.enabled());
                  t.d.click(p.btn_ok); // its Stop click does nothing now

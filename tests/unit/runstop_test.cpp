@@ -152,7 +152,7 @@ TEST(RunStop, RunAsksForTheSessionsHostsEvenWhenItsOwnWriteFails) {
     e.start();
     e.main().HostsRewritePending = false;
     e.m.failFileOp(platform::fake::FileOp::ReplaceKeep);
-    e.m.failFileOp(platform::fake::FileOp::WriteNew, 5, 1);
+    e.m.failFileOp(platform::fake::FileOp::Replace);
     e.advance(100); // Run
     ASSERT_EQ(e.boxes().size(), 1u);
     EXPECT_TRUE(e.main().HostsRewritePending);

@@ -328,18 +328,46 @@ TEST(Exit, CheckCodeGateAndACloseFromOutside) {
 }
 
 TEST(Exit, FailedHostsWriteKeepsTheProgramRunning) {
-    ProgramEnv e;
-    e.startRunning();
-    e.m.failFileOp(platform::fake::FileOp::ReplaceKeep);
-    e.m.failFileOp(platform::fake::FileOp::WriteNew, 5, 1);
-    e.m.failFileOp(platform::fake::FileOp::WriteNew, 5, 2);
-    e.drv.menu(e.main().m_exit);
-    EXPECT_FALSE(e.env.app->terminated());
-    ASSERT_EQ(e.boxes().size(), 1u);
-    EXPECT_EQ(e.boxes()[0].text, "File access denied");
-    EXPECT_TRUE(e.main().ExitAllowed);
-    e.drv.menu(e.main().m_exit);
-    EXPECT_TRUE(e.env.app->terminated());
+    using platform::fake::FileOp;
+    struct Fault {
+        FileOp op;
+        unsigned long code;
+        int n;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Fault> faults;
+        const char* shown; // nullptr: the write gets through
+    };
+    const Case cases[] = {
+        {"the replace and the move refused", {{FileOp::ReplaceKeep, 5, 0}, {FileOp::Replace, 5, 0}},
+         "File access denied"},
+        {"a full disk", {{FileOp::WriteNew, win::ERROR_DISK_FULL, 0}}, "Disk full"},
+        {"the replace refused and any later write",
+         {{FileOp::ReplaceKeep, 5, 0}, {FileOp::WriteNew, 5, 1}, {FileOp::WriteNew, 5, 2}},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramEnv e;
+        e.put("profiles\\Default.db", {"11:00", "13:00", "1111111", "0", "", "www.s.com;"});
+        e.startRunning();
+        e.advance(900); // the session's block
+        const std::string before = e.hosts();
+        ASSERT_EQ(before, UserLines + block({"www.s.com"}));
+        for (const auto& f : c.faults) e.m.failFileOp(f.op, f.code, f.n);
+        e.drv.menu(e.main().m_exit);
+        if (c.shown) {
+            EXPECT_FALSE(e.env.app->terminated());
+            ASSERT_EQ(e.boxes().size(), 1u);
+            EXPECT_EQ(e.boxes()[0].text, c.shown);
+            EXPECT_EQ(e.hosts(), before) << "the old file, whole";
+            EXPECT_TRUE(e.main().ExitAllowed);
+            e.drv.menu(e.main().m_exit);
+        }
+        EXPECT_TRUE(e.env.app->terminated());
+        EXPECT_EQ(e.hosts(), UserLines + block({}));
+    }
 }
 
 TEST(Exit, EndOfTheWindowsSessionIsAnsweredYesWithoutTheGate) {
