@@ -248,12 +248,14 @@ std::string inkPicture(const std::vector<bool>& ink, int w) {
 
 // On a Wednesday the date and the week day are wider than the centred label;
 // they stay on its one line, centred, cut off at both ends, and the week day
-// is not pushed onto a second line below the label's bottom.
-TEST_F(FrameTest, CentredTodayLabelStaysOnOneLine) {
-    std::string folder = freshInstall();
+// is not pushed onto a second line below the label's bottom. A centred label
+// still takes clicks.
+TEST_F(FrameTest, CentredLabelsStayOnOneLineAndTakeClicks) {
+    Session s;
+    std::string folder = freshInstall({s});
     HWND main = startProgram(folder, at("10:00:00"));
     ASSERT_TRUE(main);
-    ASSERT_TRUE(firstTick(main));
+    ASSERT_TRUE(waitSessionShown(main));
     HWND today = findControl(main, "lb_today");
     ASSERT_TRUE(today);
     const std::string text = captionOf(today);
@@ -272,7 +274,16 @@ TEST_F(FrameTest, CentredTodayLabelStaysOnOneLine) {
         return shown == expected;
     }, 5000);
     EXPECT_TRUE(same) << "shown:\n" << inkPicture(shown, w) << "one line:\n" << inkPicture(expected, w);
-    screen(main, "main-today");
+
+    // A click on the session's time selects the active session.
+    HWND list = findControl(main, "lb_sessionList");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(listIndex(list), -1);
+    HWND current = findControl(main, "lb_current");
+    ASSERT_TRUE(current);
+    PostMessageA(current, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageA(current, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(waitFor([&] { return listIndex(list) == 0; }));
 }
 
 TEST_F(FrameTest, AboutBoxFromTheHelpMenu) {
