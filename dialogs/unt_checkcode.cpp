@@ -8,6 +8,13 @@
 
 namespace zelvanor {
 
+namespace {
+
+// Well above the longest length the options offer (300).
+constexpr int MaxCodeLength = 1000;
+
+} // namespace
+
 Tfrm_checkcode::Tfrm_checkcode(ui::Application& app, Program& program)
     : ui::Form(app, "frm_checkcode"), program_(program) {
     setCaption("Check code - 30 charactors");
@@ -63,8 +70,10 @@ void Tfrm_checkcode::FormShow() {
 
 void Tfrm_checkcode::btn_retryClick() {
     Tfrmmain& m = *program_.frmmain;
-    // A bad length line raises here, before anything has changed.
+    // A bad length line raises here, before anything has changed. A longer
+    // code would take seconds and much memory at every request.
     const int n = ui::StrToInt(m.ConfigLines[7]);
+    if (n > MaxCodeLength) throw ui::ConvertError("'" + m.ConfigLines[7] + "' is not a valid check code length");
     std::string code;
     m.Checkcode(n, code);
     lb_checkcode.setCaption(code);

@@ -53,6 +53,9 @@ bool ValidProfileName(const std::string& name) {
         if (c != '.') dotsOnly = false;
     }
     if (dotsOnly) return false;
+    // The configuration's reading drops a leading byte-order mark, so the
+    // current profile would lose it at the next start.
+    if (name.compare(0, 3, "\xEF\xBB\xBF") == 0) return false;
     std::string lower = ui::LowerCase(name);
     auto endsWith = [&](const std::string& suffix) {
         return lower.size() >= suffix.size() && lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -61,10 +64,10 @@ bool ValidProfileName(const std::string& name) {
     if (endsWith(".db") || endsWith(".rem") || endsWith(".") || endsWith(" ")) return false;
     std::string stem = ui::UpperCase(name.substr(0, name.find('.')));
     while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL"};
+    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
     for (auto* d : devices)
         if (stem == d) return false;
-    if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '1' &&
+    if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '0' &&
         stem[3] <= '9')
         return false;
     return true;

@@ -4,6 +4,8 @@
 #include "program_fixture.h"
 
 #include <fstream>
+#include <map>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -165,6 +167,123 @@ TEST_F(FrameTest, MainWindowLayoutInBothWidths) {
     EXPECT_FALSE(isVisible(findControl(main, "gb_wholeday")));
     EXPECT_FALSE(isVisible(findControl(main, "gb_note")));
     screen(main, "main-narrow");
+}
+
+// Which pixels of a w x h picture differ from its most common colour: the
+// text drawn on the background.
+std::vector<bool> inkOf(const std::vector<DWORD>& px) {
+    std::map<DWORD, int> counts;
+    for (DWORD p : px) ++counts[p];
+    DWORD back = 0;
+    int most = -1;
+    for (auto [colour, n] : counts)
+        if (n > most) {
+            back = colour;
+            most = n;
+        }
+    std::vector<bool> ink;
+    for (DWORD p : px) ink.push_back(p != back);
+    return ink;
+}
+
+// The text as one line, centred and cut off at both sides, in the label's
+// font (as the back end makes it) on a w x h picture.
+std::vector<DWORD> oneCentredLine(const std::string& text, const char* face, int height, int w, int h) {
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::vector<DWORD> px;
+    if (bmp && bits) {
+        HGDIOBJ oldBmp = SelectObject(mem, bmp);
+        HFONT font = CreateFontA(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+        HGDIOBJ oldFont = SelectObject(mem, font);
+        RECT r = {0, 0, w, h};
+        FillRect(mem, &r, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        SetBkMode(mem, TRANSPARENT);
+        SetTextColor(mem, RGB(0, 0, 0));
+        DrawTextA(mem, text.c_str(), -1, &r, DT_SINGLELINE | DT_CENTER | DT_NOPREFIX);
+        GdiFlush();
+        const DWORD* p = static_cast<const DWORD*>(bits);
+        px.assign(p, p + static_cast<size_t>(w) * static_cast<size_t>(h));
+        SelectObject(mem, oldFont);
+        DeleteObject(font);
+        SelectObject(mem, oldBmp);
+    }
+    if (bmp) DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return px;
+}
+
+int textWidthIn(const std::string& text, const char* face, int height) {
+    HDC screen = GetDC(nullptr);
+    HFONT font = CreateFontA(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+    HGDIOBJ old = SelectObject(screen, font);
+    SIZE sz = {0, 0};
+    GetTextExtentPoint32A(screen, text.c_str(), static_cast<int>(text.size()), &sz);
+    SelectObject(screen, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, screen);
+    return sz.cx;
+}
+
+std::string inkPicture(const std::vector<bool>& ink, int w) {
+    std::string s;
+    for (size_t i = 0; i < ink.size(); ++i) {
+        s += ink[i] ? '#' : '.';
+        if ((i + 1) % static_cast<size_t>(w) == 0) s += '\n';
+    }
+    return s;
+}
+
+// On a Wednesday the date and the week day are wider than the centred label;
+// they stay on its one line, centred, cut off at both ends, and the week day
+// is not pushed onto a second line below the label's bottom. A centred label
+// still takes clicks.
+TEST_F(FrameTest, CentredLabelsStayOnOneLineAndTakeClicks) {
+    Session s;
+    std::string folder = freshInstall({s});
+    HWND main = startProgram(folder, at("10:00:00"));
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(waitSessionShown(main));
+    HWND today = findControl(main, "lb_today");
+    ASSERT_TRUE(today);
+    const std::string text = captionOf(today);
+    ASSERT_NE(text.find("  Wednesday"), std::string::npos) << text;
+    RECT r;
+    GetWindowRect(today, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    ASSERT_EQ(w, 128);
+    ASSERT_GT(textWidthIn(text, "MS Sans Serif", 11), w) << "the text must not fit for this test";
+    const std::vector<bool> expected = inkOf(oneCentredLine(text, "MS Sans Serif", 11, w, h));
+    std::vector<bool> shown;
+    const bool same = waitFor([&] {
+        RedrawWindow(today, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        int gw = 0, gh = 0;
+        shown = inkOf(screenPixels(r, gw, gh));
+        return shown == expected;
+    }, 5000);
+    EXPECT_TRUE(same) << "shown:\n" << inkPicture(shown, w) << "one line:\n" << inkPicture(expected, w);
+
+    // A click on the session's time selects the active session.
+    HWND list = findControl(main, "lb_sessionList");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(listIndex(list), -1);
+    HWND current = findControl(main, "lb_current");
+    ASSERT_TRUE(current);
+    PostMessageA(current, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageA(current, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(waitFor([&] { return listIndex(list) == 0; }));
 }
 
 TEST_F(FrameTest, AboutBoxFromTheHelpMenu) {

@@ -738,21 +738,6 @@ HWND waitPopupMenu(DWORD pid, int timeoutMs) {
     return waitTopWindow([](HWND h) { return IsWindowVisible(h) && className(h) == "#32768"; }, pid, timeoutMs);
 }
 
-namespace {
-
-// Wine (8.0) lays out a pop-up menu with the items 3 pixels inside the
-// window and every separator SM_CYMENUSIZE / 2 high.
-constexpr int MenuMargin = 3;
-
-// Rows [top, bottom) of a menu window; top < 0 for none.
-struct MenuRows {
-    int top = -1;
-    int bottom = -1;
-    bool none() const { return top < 0; }
-};
-
-// The window's rectangle as it is on the screen, 0xRRGGBB per pixel, rows
-// top down; empty when the screen cannot be read.
 std::vector<DWORD> screenPixels(const RECT& r, int& width, int& height) {
     width = r.right - r.left;
     height = r.bottom - r.top;
@@ -783,6 +768,19 @@ std::vector<DWORD> screenPixels(const RECT& r, int& width, int& height) {
     ReleaseDC(nullptr, screen);
     return pixels;
 }
+
+namespace {
+
+// Wine (8.0) lays out a pop-up menu with the items 3 pixels inside the
+// window and every separator SM_CYMENUSIZE / 2 high.
+constexpr int MenuMargin = 3;
+
+// Rows [top, bottom) of a menu window; top < 0 for none.
+struct MenuRows {
+    int top = -1;
+    int bottom = -1;
+    bool none() const { return top < 0; }
+};
 
 DWORD screenColour(COLORREF c) { return (DWORD(GetRValue(c)) << 16) | (DWORD(GetGValue(c)) << 8) | GetBValue(c); }
 

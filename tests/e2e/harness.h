@@ -203,6 +203,12 @@ std::optional<MenuItemState> menuItem(HWND form, const std::string& caption);
 std::vector<std::string> menuCaptions(HWND form);
 std::string stripAmpersands(const std::string& s);
 
+// --- the screen
+
+// A rectangle of the screen as it is now, 0xRRGGBB per pixel, rows top down;
+// empty when the screen cannot be read.
+std::vector<DWORD> screenPixels(const RECT& r, int& width, int& height);
+
 // --- notification area (tray) and pop-up menus
 
 // True when the shell holds a notification-area icon for (owner, id) right

@@ -1,7 +1,9 @@
 // The check-code dialog inside the whole program on the headless back end:
 // its layout, wrong and right entries, the purposes, errors and refusals.
 #include <functional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -378,6 +380,99 @@ TEST_F(CheckCode, LengthLineNotANumberShowsItsErrorAndOpensUnchanged) {
     }
     EXPECT_TRUE(running());
     expectFlags({});
+}
+
+// What Stop and the dialog's Refresh did with a length line, after an
+// opening with the length 5 had shown its code and the user had typed.
+struct LengthOutcome {
+    bool opened = false;
+    std::string caption, code, typed;
+    int width = 0;
+    std::vector<std::pair<BoxKind, std::string>> boxes; // kind and caption
+    std::vector<std::string> texts;
+    bool running = false;
+    std::string configFile;
+    bool operator==(const LengthOutcome& o) const {
+        return opened == o.opened && caption == o.caption && code == o.code && typed == o.typed &&
+               width == o.width && boxes == o.boxes && running == o.running && configFile == o.configFile;
+    }
+};
+
+void PrintTo(const LengthOutcome& o, std::ostream* os) {
+    *os << (o.opened ? "opened" : "not opened") << ", caption \"" << o.caption << "\", code of " << o.code.size()
+        << ", typed \"" << o.typed << "\", width " << o.width << ", " << o.boxes.size() << " boxes, "
+        << (o.running ? "running" : "stopped");
+}
+
+LengthOutcome stopWithLength(const std::string& line) {
+    zvtest::ProgramEnv e;
+    e.config[4] = "1";
+    e.startRunning();
+    auto& m = e.main();
+    auto& dlg = *e.program->frm_checkcode;
+    m.ConfigLines.set(7, "5");
+    e.drv.onModal("frm_checkcode", [&](ui::Form&) {
+        e.drv.type(dlg.edt_checkcode, "typed");
+        e.drv.click(dlg.btn_cancel);
+    });
+    e.drv.menu(m.M_stop);
+    m.ConfigLines.set(7, line);
+    e.drv.clearBoxes();
+    LengthOutcome o;
+    e.drv.onModal("frm_checkcode", [&](ui::Form&) {
+        o.opened = true;
+        e.drv.click(dlg.btn_retry);
+        o.caption = dlg.caption();
+        o.code = dlg.lb_checkcode.caption();
+        o.typed = dlg.edt_checkcode.text();
+        o.width = dlg.width();
+        e.drv.click(dlg.btn_cancel);
+    });
+    e.drv.menu(m.M_stop);
+    for (const auto& b : e.boxes()) {
+        o.boxes.push_back({b.kind, b.caption});
+        o.texts.push_back(b.text);
+    }
+    o.running = !m.m_run.enabled();
+    o.configFile = e.file("config.db");
+    return o;
+}
+
+// A length above 1000 would take seconds and a great deal of memory at every
+// request; it fails as a line that is not a number does.
+TEST(CheckCodeLength, AboveAThousandFailsLikeALineThatIsNotANumber) {
+    const LengthOutcome notANumber = stopWithLength("abc");
+    ASSERT_EQ(notANumber.texts.size(), 2u) << "the opening and Refresh";
+    for (auto& b : notANumber.boxes) EXPECT_EQ(b.first, BoxKind::Error);
+    EXPECT_EQ(notANumber.code.size(), 5u) << "the code shown before stays";
+    EXPECT_TRUE(notANumber.running);
+
+    struct Case {
+        const char* line;
+        int length; // of the code; -1: refused
+    };
+    const Case cases[] = {
+        {"1000", 1000}, {"+1000", 1000}, {"999", 999}, {"0", 0}, {"-3", 0}, {"-2147483648", 0},
+        {"1001", -1}, {" 1001", -1}, {"+1001", -1}, {"0001001", -1}, {"100000000", -1}, {"400000000", -1},
+        {"2147483647", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const LengthOutcome o = stopWithLength(c.line);
+        if (c.length < 0) {
+            EXPECT_EQ(o, notANumber);
+            const std::string text = "'" + std::string(c.line) + "' is not a valid check code length";
+            EXPECT_EQ(o.texts, (std::vector<std::string>{text, text}));
+            continue;
+        }
+        EXPECT_TRUE(o.opened);
+        EXPECT_TRUE(o.texts.empty());
+        EXPECT_EQ(o.code.size(), static_cast<size_t>(c.length));
+        EXPECT_EQ(o.caption, "Check code - " + std::string(c.line) + " bits");
+        EXPECT_EQ(o.typed, "") << "a new code empties the edit";
+        EXPECT_TRUE(o.running);
+        EXPECT_EQ(o.configFile, notANumber.configFile);
+    }
 }
 
 TEST_F(CheckCode, RequestWhileOpenIsRefusedAndTheOpenOneKeepsItsPurpose) {

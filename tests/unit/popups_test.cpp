@@ -9,6 +9,7 @@
 
 #include "dialogs/unt_checkcode.h"
 #include "reminders/unt_reminderShow.h"
+#include "reminders/unt_reminders.h"
 #include "reminders/unt_shutdown.h"
 #include "tests/unit/program_env.h"
 
@@ -291,6 +292,30 @@ TEST_F(ShutdownCancel, WithoutItsCodeRewritesTheFirstLineReloadsAndSaysDone) {
         EXPECT_EQ(e.boxes()[0].caption, "Zelvanor");
         EXPECT_EQ(e.boxes()[0].text, Done);
     }
+}
+
+// The warning can open over the reminders setup; the setup then shows the
+// reloaded file, nothing selected, and the sound list as it is now.
+TEST_F(ShutdownCancel, ReloadsAnOpenRemindersSetup) {
+    load(rem("1", "0"));
+    auto& setup = *e.program->frm_reminders;
+    bool opened = false;
+    e.drv.onModal("frm_reminders", [&](ui::Form& f) {
+        opened = true;
+        e.drv.select(setup.lbox_reminders, 1);
+        ASSERT_EQ(setup.lbox_reminders.itemIndex(), 1);
+        m().SoundPaths.set(0, "C:\\Sounds\\chime.wav");
+        show(shutdownWindow(), [&](ui::Form&) { e.drv.click(warning().btn_cancel); });
+        EXPECT_EQ(setup.lbox_reminders.items().lines(), (Lines{"08:00", "12:30"}));
+        EXPECT_EQ(setup.lbox_reminders.itemIndex(), -1);
+        EXPECT_EQ(setup.lb_sound.caption(), "C:\\Sounds\\chime.wav");
+        EXPECT_TRUE(f.visible()) << "the setup stays open";
+        f.close();
+    });
+    setup.showModal();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(e.file(file), crlf(cancelled(rem("1", "0"))));
+    EXPECT_EQ(boxTexts(), Lines{Done});
 }
 
 TEST_F(ShutdownCancel, WithItsCodeOnlyACorrectCodeCancelsAndEachCancelAsksOnce) {

@@ -161,16 +161,27 @@ TEST(ProfileNames, RulesOfAddAndRename) {
         {false, "COM1", NotAFileName, nullptr},
         {false, "lpt9.a", NotAFileName, nullptr},
         {false, std::string("a\x01") + "b", NotAFileName, nullptr},
+        {false, "COM0", NotAFileName, nullptr},
+        {false, "lpt0.a", NotAFileName, nullptr},
+        {false, "CONIN$", NotAFileName, nullptr},
+        {false, "conout$.txt", NotAFileName, nullptr},
+        // The configuration's reading drops a leading byte-order mark.
+        {false, "\xEF\xBB\xBF" "New", NotAFileName, nullptr},
+        {false, " \xEF\xBB\xBF" "New", NotAFileName, nullptr},
         {false, "x.dbx", nullptr, "x.dbx"},
         {false, "COM10", nullptr, "COM10"},
         {false, "console", nullptr, "console"},
         {false, "a.b.c", nullptr, "a.b.c"},
+        {false, "CONIN", nullptr, "CONIN"},
         {true, std::nullopt, EmptyName, nullptr},
         {true, "  ", EmptyName, nullptr},
         {true, "Work", NameExists, nullptr},
         {true, "default", NameExists, nullptr},
         {true, "x.rem", NotAFileName, nullptr},
         {true, "COM3", NotAFileName, nullptr},
+        {true, "Conin$", NotAFileName, nullptr},
+        {true, "\xEF\xBB\xBF" "Work", NotAFileName, nullptr},
+        {true, "Job\xEF\xBB\xBF", nullptr, "Job\xEF\xBB\xBF"},
         {true, "WORK", nullptr, "WORK"},
         {true, " Job ", nullptr, "Job"},
     };
@@ -410,6 +421,24 @@ TEST(Profiles, AListedNameThatCannotNameAFileReachesNoFile) {
     });
     EXPECT_EQ(t.listed(), Lines{"Default"});
     EXPECT_EQ(t.profileFiles(), (Lines{"CON", "CON.db", "CON.rem", "Default", "Default.db", "Default.rem"}));
+}
+
+// A listed name whose copy's name could not work is not copied: the copy
+// keeps the device name before the first dot, or the leading byte-order
+// mark the configuration's reading would drop.
+TEST(Profiles, CopyRefusesACopyNameThatCannotWork) {
+    for (const char* source : {"\xEF\xBB\xBF" "Home", "lpt0.a", "CONOUT$.x", "com0.txt"}) {
+        SCOPED_TRACE(source);
+        ProfilesEnv t({source});
+        t.startStopped();
+        if (::testing::Test::HasFatalFailure()) return;
+        const auto before = t.files();
+        t.run(&Tfrm_profiles::btn_copy, source);
+        EXPECT_EQ(t.boxTexts(), Lines{NotAFileName});
+        EXPECT_EQ(t.files(), before) << "nothing touched";
+        EXPECT_EQ(t.listed(), (Lines{"Default", source}));
+        EXPECT_EQ(t.main().ProfileNames.lines(), (Lines{"Default", source}));
+    }
 }
 
 // A rename that fails anywhere leaves the files under their old names and

@@ -53,11 +53,15 @@ TEST(Rules, TimeOfDayTexts) {
 }
 
 TEST(Rules, ProfileNamesThatCanNameFiles) {
-    for (auto good : {"Default", "Work", "work 2", "a.b", "Console", "COM0", "LPT10", "nul2", "Ünï"})
+    for (auto good : {"Default", "Work", "work 2", "a.b", "Console", "COM00", "LPT10", "nul2", "Ünï", "CONIN",
+                      "conout", "CONIN$x", "x.CONIN$", "a\xEF\xBB\xBF", "\xEF\xBB" "x", "\xBB\xBF" "x"})
         EXPECT_TRUE(ValidProfileName(good)) << good;
+    // A leading byte-order mark is dropped when the configuration is read
+    // back, so the current profile's name would lose it after a restart.
     for (auto bad : {"", "..", ".", "a\\b", "a/b", "C:x", "a*", "a?", "a\"", "a<", "a>", "a|", "x.db", "X.DB",
                      "x.rem", "x.Rem", "x.", "x ", "CON", "con", "Nul.txt", "AUX", "prn", "COM1", "lpt9.x",
-                     "tab\there", "line\nbreak"})
+                     "COM0", "com0.x", "LPT0", "Lpt0 .a", "CONIN$", "conin$.txt", "CONOUT$", "Conout$ .x",
+                     "\xEF\xBB\xBF", "\xEF\xBB\xBF" "Work", "\xEF\xBB\xBF" "a.b", "tab\there", "line\nbreak"})
         EXPECT_FALSE(ValidProfileName(bad)) << bad;
 }
 

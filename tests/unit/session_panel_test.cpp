@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/unt_sessionAdd.h"
+#include "platform/winconst.h"
 #include "tests/unit/program_env.h"
 
 namespace {
@@ -155,6 +156,49 @@ TEST_F(SessionPanel, ProgramAndSiteButtonsSaveTheListsAsThePickersLeaveThem) {
     EXPECT_EQ(m().lb_sessionList.itemIndex(), 1);
 }
 
+// The engine is asked to rewrite the hosts only for a site list that
+// reached the file; a save that failed leaves the request as it was.
+TEST(SessionPanelSites, AskForAHostsRewriteOnlyAfterTheSaveSucceeded) {
+    const Lines file = rec("08:00", "09:00", "1111111", "0", "", "www.a.com;www.c.com;");
+    struct Case {
+        const char* what;
+        bool fails;
+        bool before; // the request before the click
+    };
+    const Case cases[] = {
+        {"saved", false, false}, {"failed", true, false}, {"failed, asked before", true, true},
+    };
+    for (bool add : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(add ? "site Add, " : "site Del, ") + c.what);
+            Panel t;
+            t.startStopped(file);
+            t.select(0);
+            t.m().HostsRewritePending = c.before;
+            if (c.fails) t.e.m.failFileOp(platform::fake::FileOp::WriteNew);
+            if (add) {
+                t.e.drv.onModal("frm_domainAdd", [&](ui::Form& f) {
+                    t.m().Lbox_domainlist.items().add("www.b.com");
+                    f.close();
+                });
+                t.e.drv.click(t.m().btn_domainAdd);
+            } else {
+                t.e.drv.select(t.m().Lbox_domainlist, 0);
+                t.e.drv.click(t.m().btn_domainDel);
+            }
+            EXPECT_EQ(t.m().HostsRewritePending, c.fails ? c.before : true);
+            if (c.fails) {
+                ASSERT_EQ(t.e.boxes().size(), 1u);
+                EXPECT_EQ(t.e.boxes()[0].kind, ui::BoxKind::Error);
+                EXPECT_EQ(t.sessions(), crlf(file));
+            } else {
+                EXPECT_TRUE(t.e.boxes().empty());
+                EXPECT_EQ(t.sessions(), crlf(rec("08:00", "09:00", "1111111", "0", "",
+                                                 add ? "www.a.com;www.c.com;www.b.com;" : "www.c.com;")));
+            }
+        }
+}
+
 TEST_F(SessionPanel, DeleteAsksThenSelectsTheSessionNowInItsPlace) {
     const Lines three = rec("08:00", "09:30", "1000000") + rec("10:00", "11:00", "0100000") +
                         rec("12:00", "13:00", "0010000");
@@ -292,6 +336,62 @@ TEST_F(SessionPanel, HeadClickSelectsTheActiveSessionOrNothing) {
     e.drv.click(m().lb_current);
     EXPECT_EQ(m().lb_sessionList.itemIndex(), -1);
     EXPECT_EQ(days(), "0100000");
+}
+
+// The window brought back from the notification area shows the session the
+// engine found active, whatever the list showed before it was hidden.
+TEST_F(SessionPanel, ShowingTheWindowSelectsTheActiveSession) {
+    startStopped(rec("08:00", "09:00", "1111111", "0", "x.exe;", "www.x.com;") +
+                 rec("09:30", "11:00", "0100000", "1", "a.exe;", "www.a.com;"));
+    select(0);
+    e.drv.menu(m().m_run);
+    e.advance(1000);
+    ASSERT_EQ(m().CurrentSessionIndex, 1);
+    EXPECT_EQ(m().lb_sessionList.itemIndex(), 0) << "a tick selects nothing itself";
+    e.drv.postMessage(m(), platform::win::WM_SYSCOMMAND, platform::win::SC_CLOSE, 0);
+    ASSERT_FALSE(m().visible());
+    e.advance(2000);
+    e.drv.postMessage(m(), zelvanor::Tfrmmain::TrayCallbackMessage, 0, platform::win::WM_LBUTTONDOWN);
+    ASSERT_TRUE(m().visible());
+    EXPECT_EQ(m().lb_sessionList.itemIndex(), 1);
+    EXPECT_EQ(days(), "0100000");
+    EXPECT_TRUE(m().rb_dedicatedMode.checked());
+    EXPECT_EQ(programs(), Lines{"a.exe"});
+    EXPECT_EQ(hosts(), Lines{"www.a.com"});
+}
+
+// At the end of every tick a panel without a selected session is emptied;
+// one with a selection is left exactly as it is.
+TEST(SessionPanelTick, ClearsThePanelOnlyWhenNoSessionIsSelected) {
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "selected" : "nothing selected");
+        Panel t;
+        t.startStopped(rec("08:00", "09:00", "1111111", "0", "x.exe;", "www.x.com;") +
+                       rec("12:00", "13:00", "0100010", "0", "a.exe;b.exe;", "www.a.com;"));
+        t.select(1);
+        if (!selected) t.m().lb_sessionList.setItemIndex(-1);
+        // Not what the session holds: a reload would show.
+        t.m().lbox_processList.items().add("stale.exe");
+        t.m().Lbox_domainlist.items().add("www.stale.com");
+        t.e.drv.menu(t.m().m_run);
+        EXPECT_EQ(t.days(), "0100010") << "Run leaves the panel";
+        t.e.advance(1000);
+        if (selected) {
+            EXPECT_EQ(t.m().lb_sessionList.itemIndex(), 1);
+            EXPECT_EQ(t.days(), "0100010");
+            EXPECT_EQ(t.programs(), (Lines{"a.exe", "b.exe", "stale.exe"}));
+            EXPECT_EQ(t.hosts(), (Lines{"www.a.com", "www.stale.com"}));
+        } else {
+            EXPECT_EQ(t.m().lb_sessionList.itemIndex(), -1);
+            EXPECT_EQ(t.days(), "0000000");
+            EXPECT_EQ(t.programs(), Lines{});
+            EXPECT_EQ(t.hosts(), Lines{});
+        }
+        EXPECT_EQ(t.items(), (Lines{"08:00-09:00", "12:00-13:00"})) << "the list itself stays";
+        EXPECT_EQ(t.sessions(), crlf(rec("08:00", "09:00", "1111111", "0", "x.exe;", "www.x.com;") +
+                                     rec("12:00", "13:00", "0100010", "0", "a.exe;b.exe;", "www.a.com;")))
+            << "nothing written";
+    }
 }
 
 TEST_F(SessionPanel, EditPresetsTheEditorFromTheSelectedSession) {

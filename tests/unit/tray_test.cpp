@@ -120,6 +120,43 @@ TEST(Tray, CommandCodeIsMaskedWithFFF0) {
     }
 }
 
+// The other system commands are the system's to carry out: each reaches the
+// default window procedure as it came; close and minimise never do.
+TEST(Tray, OtherSystemCommandsReachTheDefaultWindowProcedure) {
+    struct Case {
+        const char* what;
+        unsigned code;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {"restore", win::SC_RESTORE, true},    {"move", 0xF010, true},
+        {"move by the mouse", 0xF012, true},   {"maximise", win::SC_MAXIMIZE, true},
+        {"size", 0xF000, true},                {"window menu", 0xF100, true},
+        {"close", win::SC_CLOSE, false},       {"minimise", win::SC_MINIMIZE, false},
+        {"minimise, low bits", 0xF021, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrayEnv e;
+        e.config[11] = "0";
+        e.startIn(State::Running);
+        auto& backend = static_cast<ui::headless::HeadlessBackend&>(*e.env.backend);
+        backend.defaultHandled.clear();
+        e.sysCommand(c.code);
+        if (!c.reaches) {
+            EXPECT_TRUE(backend.defaultHandled.empty());
+            EXPECT_FALSE(e.main().visible());
+            continue;
+        }
+        ASSERT_EQ(backend.defaultHandled.size(), 1u);
+        EXPECT_EQ(backend.defaultHandled[0].hwnd, e.main().handle());
+        EXPECT_EQ(backend.defaultHandled[0].msg, win::WM_SYSCOMMAND);
+        EXPECT_EQ(backend.defaultHandled[0].wParam, c.code);
+        EXPECT_TRUE(e.main().visible());
+        EXPECT_FALSE(e.iconShown());
+    }
+}
+
 TEST(Tray, IconRecordIsTheFirstFormWithTheWindowsIconOfThatMoment) {
     TrayEnv e;
     e.config[11] = "0";

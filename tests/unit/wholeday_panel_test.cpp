@@ -184,6 +184,49 @@ TEST_F(WholeDayPanel, SiteAddThroughTheDialogSavesAndBlocksAtOnce) {
     EXPECT_TRUE(f.HostsRewritePending);
 }
 
+// The engine is asked to rewrite the hosts only for a site list that
+// reached the file; a save that failed leaves the request as it was.
+TEST(WholeDayPanelSites, AskForAHostsRewriteOnlyAfterTheSaveSucceeded) {
+    const std::vector<std::string> file{"0100000", "0", "", "www.wd.com;www.c.com;"};
+    struct Case {
+        const char* what;
+        bool fails;
+        bool before; // the request before the click
+    };
+    const Case cases[] = {
+        {"saved", false, false}, {"failed", true, false}, {"failed, asked before", true, true},
+    };
+    for (bool add : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(add ? "site Add, " : "site Del, ") + c.what);
+            Panel t;
+            t.startStopped(file);
+            auto& f = t.m();
+            f.HostsRewritePending = c.before;
+            if (c.fails) t.e.m.failFileOp(platform::fake::FileOp::WriteNew);
+            if (add) {
+                t.e.drv.onModal("frm_WholeDayDomainAdd", [&](ui::Form& d) {
+                    f.lb_wholedaydomain.items().add("www.new.com");
+                    d.close();
+                });
+                t.e.drv.click(f.btn_wholedaydomainAdd);
+            } else {
+                t.e.drv.select(f.lb_wholedaydomain, 0);
+                t.e.drv.click(f.btn_wholedaydomainDel);
+            }
+            EXPECT_EQ(f.HostsRewritePending, c.fails ? c.before : true);
+            if (c.fails) {
+                ASSERT_EQ(t.e.boxes().size(), 1u);
+                EXPECT_EQ(t.e.boxes()[0].kind, ui::BoxKind::Error);
+                EXPECT_EQ(t.wholeDay(), crlf(file));
+            } else {
+                EXPECT_TRUE(t.e.boxes().empty());
+                EXPECT_EQ(t.wholeDay(), crlf({"0100000", "0", "",
+                                              add ? "www.wd.com;www.c.com;www.new.com;" : "www.c.com;"}));
+            }
+        }
+}
+
 // A short site would end the stored list at the next save; the dialog
 // refuses it before it reaches the list.
 TEST_F(WholeDayPanel, ARefusedSiteNeverReachesTheStoredList) {

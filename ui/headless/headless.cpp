@@ -127,7 +127,8 @@ void HeadlessBackend::pump() {
         m.lParam = pm.lParam;
         Form* f = target;
         // What the system's default window procedure would do.
-        m.defaultHandler = [f, &m] {
+        m.defaultHandler = [this, f, &m, pm] {
+            defaultHandled.push_back(pm);
             if (m.msg == win::WM_CLOSE || (m.msg == win::WM_SYSCOMMAND && (m.wParam & 0xFFF0) == win::SC_CLOSE))
                 f->close();
         };

@@ -89,6 +89,8 @@ public:
     // Messages posted to the program's own windows, delivered by pump().
     std::deque<platform::fake::PostedMessage> queue;
     void pump();
+    // The delivered messages that reached the default window procedure.
+    std::vector<platform::fake::PostedMessage> defaultHandled;
 
 private:
     platform::fake::FakeMachine& machine_;

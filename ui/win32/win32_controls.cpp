@@ -36,13 +36,12 @@ DWORD memoStyle(const Memo& m) {
     return s;
 }
 
+// A label is one line; a text wider than a fixed-width label is cut off.
+// The static control has no centred or right-aligned kind that stays on one
+// line without moving the text down or adding an ellipsis (SS_CENTER and
+// SS_RIGHT wrap words onto lines below the label), so those are drawn here.
 DWORD labelAlign(const Label& l) {
-    switch (l.alignment()) {
-    case Alignment::Center: return SS_CENTER;
-    case Alignment::Right: return SS_RIGHT;
-    // A label is one line; a text wider than a fixed-width label is cut off.
-    default: return SS_LEFTNOWORDWRAP;
-    }
+    return l.alignment() == Alignment::Left ? SS_LEFTNOWORDWRAP : SS_OWNERDRAW;
 }
 
 // A drop-down list's window is as high as its list when dropped.
@@ -236,6 +235,7 @@ void Win32Backend::controlChanged(Window& w, Control& c, Prop p) {
         SetWindowTextA(h, c.caption().c_str());
         w.syncing = false;
         if (c.kind() == Kind::GroupBox) InvalidateRect(h, nullptr, TRUE);
+        if (c.kind() == Kind::Label) InvalidateRect(h, nullptr, FALSE); // a drawn one, too
         break;
     case Prop::Bounds: placeControl(w, c); break;
     case Prop::Enabled:
@@ -327,7 +327,14 @@ bool Win32Backend::childMessage(Window& parent, UINT msg, WPARAM wp, LPARAM lp, 
         if (!windowOf(reinterpret_cast<HWND>(lp))) return false;
         result = ctlColor(msg, reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
         return true;
-    case WM_DRAWITEM: return false; // nothing of ours is drawn by its owner
+    case WM_DRAWITEM: {
+        auto* di = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+        Window* cw = di && di->CtlType == ODT_STATIC ? windowOf(di->hwndItem) : nullptr;
+        if (!cw || !cw->control || cw->control->kind() != Kind::Label) return false;
+        drawLabel(*cw, *di);
+        result = TRUE;
+        return true;
+    }
     default: return false;
     }
 }
@@ -395,6 +402,23 @@ LRESULT Win32Backend::ctlColor(UINT msg, HDC dc, HWND child) {
     }
     SetBkColor(dc, colorRef(back));
     return reinterpret_cast<LRESULT>(brushFor(back));
+}
+
+// As the static control draws a label's text, on one line.
+void Win32Backend::drawLabel(Window& w, const DRAWITEMSTRUCT& di) {
+    auto& l = static_cast<Label&>(*w.control);
+    HDC dc = di.hDC;
+    RECT rc = di.rcItem;
+    HGDIOBJ old = SelectObject(dc, w.font ? w.font : fontFor(l.font()));
+    FillRect(dc, &rc, reinterpret_cast<HBRUSH>(ctlColor(WM_CTLCOLORSTATIC, dc, di.hwndItem)));
+    if (!IsWindowEnabled(di.hwndItem)) SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    UINT format = DT_SINGLELINE | DT_EXPANDTABS | (l.alignment() == Alignment::Right ? DT_RIGHT : DT_CENTER);
+    // "&" marks an access key as in the other labels, underlined only while
+    // the window shows keyboard cues.
+    if (SendMessageA(di.hwndItem, WM_QUERYUISTATE, 0, 0) & UISF_HIDEACCEL) format |= DT_HIDEPREFIX;
+    const std::string text = windowText(di.hwndItem);
+    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &rc, format);
+    SelectObject(dc, old);
 }
 
 // --- group boxes: our own window class, so the caption takes the font colour

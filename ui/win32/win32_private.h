@@ -165,6 +165,7 @@ private:
     LRESULT normalFormMessage(Window& w, UINT msg, WPARAM wp, LPARAM lp);
     LRESULT groupMessage(Window& w, UINT msg, WPARAM wp, LPARAM lp);
     void paintGroup(Window& w);
+    void drawLabel(Window& w, const DRAWITEMSTRUCT& di);
     void childCommand(HWND child, UINT code);
     LRESULT ctlColor(UINT msg, HDC dc, HWND child);
     void formChanged(Window& w, Form& f, Prop p);
