@@ -232,6 +232,25 @@ protected:
         return h ? textOf(h) : std::string("<no " + name + ">");
     }
 
+    // Polls until the form shows, answering with OK every box the process
+    // shows meanwhile: an alert sound that Wine cannot play gives one, and
+    // the window opens all the same.
+    static bool waitShownAnsweringBoxes(HWND form, DWORD pid, std::vector<std::string>& boxes) {
+        std::vector<HWND> answered;
+        return waitFor([&] {
+            if (isVisible(form)) return true;
+            for (HWND h : topWindows(pid, true)) {
+                if (className(h) != "#32770" || !isEnabled(h)) continue;
+                if (std::find(answered.begin(), answered.end(), h) != answered.end()) continue;
+                answered.push_back(h);
+                HWND text = GetDlgItem(h, 0xFFFF);
+                boxes.push_back(text ? textOf(text) : captionOf(h));
+                if (HWND ok = GetDlgItem(h, IDOK)) postCommand(h, IDOK, BN_CLICKED, ok);
+            }
+            return false;
+        });
+    }
+
     // Waits until the engine has ticked n more times (its clock label changed
     // n times), so "nothing happened" is checked over whole ticks.
     static bool waitEngineTicks(HWND main, int n = 2) {

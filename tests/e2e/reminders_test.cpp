@@ -18,25 +18,6 @@ protected:
 
     static std::string remPath(const std::string& folder) { return joinPath(folder, "profiles\\Default.rem"); }
 
-    // Polls until the form shows, answering with OK every box the process
-    // shows meanwhile: an alert sound that Wine cannot play gives one, and
-    // the window opens all the same.
-    static bool waitShownAnsweringBoxes(HWND form, DWORD pid, std::vector<std::string>& boxes) {
-        std::vector<HWND> answered;
-        return waitFor([&] {
-            if (isVisible(form)) return true;
-            for (HWND h : topWindows(pid, true)) {
-                if (className(h) != "#32770" || !isEnabled(h)) continue;
-                if (std::find(answered.begin(), answered.end(), h) != answered.end()) continue;
-                answered.push_back(h);
-                HWND text = GetDlgItem(h, 0xFFFF);
-                boxes.push_back(text ? textOf(text) : captionOf(h));
-                if (HWND ok = GetDlgItem(h, IDOK)) postCommand(h, IDOK, BN_CLICKED, ok);
-            }
-            return false;
-        });
-    }
-
     // Puts the recorder in place of the prefix's shutdown.exe (kept aside and
     // put back at teardown); its log is recorder.log beside it.
     bool recordShutdown() {

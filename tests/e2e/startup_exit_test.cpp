@@ -309,27 +309,12 @@ TEST_F(StartExitTest, PopUpsDueUnderAStartUpBoxComeAfterIt) {
     HWND warning = findForm("frm_shutdown", program.pid());
     ASSERT_TRUE(popup && warning);
     std::vector<std::string> soundErrors;
-    auto shownAnsweringBoxes = [&](HWND form) {
-        std::vector<HWND> answered;
-        return waitFor([&] {
-            if (isVisible(form)) return true;
-            for (HWND h : topWindows(program.pid(), true)) {
-                if (className(h) != "#32770" || !isEnabled(h)) continue;
-                if (std::find(answered.begin(), answered.end(), h) != answered.end()) continue;
-                answered.push_back(h);
-                HWND text = GetDlgItem(h, 0xFFFF);
-                soundErrors.push_back(text ? textOf(text) : captionOf(h));
-                if (HWND ok = GetDlgItem(h, IDOK)) postCommand(h, IDOK, BN_CLICKED, ok);
-            }
-            return false;
-        });
-    };
-    ASSERT_TRUE(shownAnsweringBoxes(popup)) << "no reminder after the box";
+    ASSERT_TRUE(waitShownAnsweringBoxes(popup, program.pid(), soundErrors)) << "no reminder after the box";
     EXPECT_EQ(captionOf(popup), "Reminder - It's time 10:01");
     EXPECT_EQ(controlText(popup, "Memo_sub"), "Under the box");
     click(findControl(popup, "btn_OK"));
     EXPECT_TRUE(waitFor([&] { return !isVisible(popup); }));
-    ASSERT_TRUE(shownAnsweringBoxes(warning)) << "no shutdown warning after the box";
+    ASSERT_TRUE(waitShownAnsweringBoxes(warning, program.pid(), soundErrors)) << "no shutdown warning after the box";
     EXPECT_EQ(captionOf(warning), "Reminder for shutdown at 10:11");
     EXPECT_LE(soundErrors.size(), 2u) << ::testing::PrintToString(soundErrors);
     EXPECT_TRUE(program.running());
