@@ -34,6 +34,13 @@ struct Engine : ::testing::Test {
         return out;
     }
     void clearPosted() { e.m.posted.clear(); }
+    // The next showing of the reminder pop-up counts and closes it.
+    void countNextReminder(int& shown) {
+        e.drv.onModal("frm_reminderShow", [&shown](ui::Form& form) {
+            ++shown;
+            form.close();
+        });
+    }
     std::vector<std::string> boxTexts() {
         std::vector<std::string> t;
         for (auto& b : e.boxes()) t.push_back(b.text);
@@ -244,10 +251,7 @@ TEST_F(Engine, EventsOfALongGapOrOfAStopDoNotFireLater) {
     std::vector<std::string> rem{"0000000", "22:30", "1", "1", "1", "12:00", "0", "1111111", "noon"};
     e.put("profiles\\Default.rem", rem);
     int shown = 0;
-    e.drv.onModal("frm_reminderShow", [&](ui::Form& form) {
-        ++shown;
-        form.close();
-    });
+    countNextReminder(shown);
     e.m.setNow(2026, 12, 14, 11, 59, 57, 0);
     e.startRunning();
     e.advance(2000); // ticks at :58 and :59; the last window ends at 12:00:00.000
@@ -349,10 +353,7 @@ TEST_F(ReminderCase, MidnightFires) {
     reminders({"00:00", "0", "0010000", "Tuesday midnight"});
     e.m.setNow(2026, 12, 14, 23, 59, 58, 700);
     int shown = 0;
-    e.drv.onModal("frm_reminderShow", [&](ui::Form& form) {
-        ++shown;
-        form.close();
-    });
+    countNextReminder(shown);
     e.startRunning();
     e.advance(4000);
     EXPECT_EQ(shown, 1);
@@ -361,10 +362,7 @@ TEST_F(ReminderCase, MidnightFires) {
 TEST_F(ReminderCase, LateAndEarlyTicksNeitherLoseNorRepeatAnEvent) {
     reminders({"12:00", "0", "1111111", "x"});
     int shown = 0;
-    e.drv.onModal("frm_reminderShow", [&](ui::Form& form) {
-        ++shown;
-        form.close();
-    });
+    countNextReminder(shown);
     e.m.setNow(2026, 12, 14, 11, 59, 58, 0);
     e.startRunning();
     e.advance(900); // 11:59:59.000, window to 12:00:00.000 (excluded)
@@ -384,10 +382,7 @@ TEST_F(ReminderCase, RunWhileRunningKeepsTheFireWindowGoing) {
     e.config[11] = "1";
     reminders({"12:00", "0", "1111111", "x"});
     int shown = 0;
-    e.drv.onModal("frm_reminderShow", [&](ui::Form& form) {
-        ++shown;
-        form.close();
-    });
+    countNextReminder(shown);
     e.m.setNow(2026, 12, 14, 11, 59, 58, 0);
     e.startRunning();
     e.advance(900); // the tick at 11:59:59.000 sees up to 12:00:00.000, excluded
