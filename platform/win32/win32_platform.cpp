@@ -80,6 +80,28 @@ private:
     HANDLE h_;
 };
 
+// A file that another program has open for a moment (a virus scanner, a
+// backup, an editor reading it) cannot be replaced until it is closed again,
+// so a refused replace is tried again for a short while. A read-only file
+// refuses for good and is not waited for. The last error is the step's own.
+template <class Step> bool whileInUse(const std::string& target, Step step) {
+    static const DWORD waitsMs[] = {10, 20, 40, 80, 150};
+    for (DWORD wait : waitsMs) {
+        if (step()) return true;
+        const DWORD error = GetLastError();
+        const bool inUse =
+            error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+            error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+        const DWORD attributes = GetFileAttributesA(target.c_str());
+        if (!inUse || (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))) {
+            SetLastError(error);
+            return false;
+        }
+        Sleep(wait);
+    }
+    return step();
+}
+
 BOOL CALLBACK collectWindow(HWND h, LPARAM list) {
     reinterpret_cast<std::vector<WindowHandle>*>(list)->push_back(handle(h));
     return TRUE;
@@ -332,13 +354,17 @@ public:
     }
 
     void replaceFile(const std::string& from, const std::string& to) override {
-        if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (!whileInUse(to, [&] {
+                return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+            }))
             throwLastIoError();
     }
 
     void replaceFileKeepingAcl(const std::string& replaced, const std::string& replacement) override {
-        if (!ReplaceFileA(replaced.c_str(), replacement.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                          nullptr))
+        if (!whileInUse(replaced, [&] {
+                return ReplaceFileA(replaced.c_str(), replacement.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                                    nullptr, nullptr) != 0;
+            }))
             throwLastIoError();
     }
 

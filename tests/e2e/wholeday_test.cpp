@@ -115,5 +115,31 @@ TEST_F(WholeDayTest, MenuCommandNarrowsAndWidensTheWindowAndStoresLine9) {
     EXPECT_TRUE(menuItem(main, "Show whole day events")->checked);
 }
 
+// Another program reading the configuration (a virus scanner, a backup) has
+// it open just when the menu command saves it: the save waits for it.
+TEST_F(WholeDayTest, MenuCommandSavesWhileAnotherProgramHasTheConfigurationOpen) {
+    std::string folder = freshInstall();
+    Proc* program = nullptr;
+    HWND main = startProgram(folder, at("10:00:00"), &program);
+    ASSERT_TRUE(main);
+    waitStarted(main);
+    ASSERT_TRUE(waitFor([&] { return clientWidth(main) == 810; })) << clientWidth(main);
+
+    const std::string config = joinPath(folder, "config.db");
+    HANDLE reader = CreateFileA(config.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(postMenuCommand(main, "Show whole day events"));
+    // The panel goes just before the save.
+    const bool narrowed = waitFor([&] { return clientWidth(main) == 472; });
+    Sleep(50);
+    CloseHandle(reader);
+    ASSERT_TRUE(narrowed) << clientWidth(main);
+
+    EXPECT_TRUE(waitFor([&] { return configLines(folder).size() == 14 && configLines(folder)[9] == "0"; }));
+    auto box = waitMessageBox(program->pid(), 1000);
+    EXPECT_FALSE(box) << box.text;
+}
+
 } // namespace
 } // namespace e2e

@@ -1,0 +1,119 @@
+// The real system's file replace, with another program holding the target
+// open for a moment, as a virus scanner, a backup or an editor reading the
+// file does. Only in the Windows build.
+#ifdef ZV_WIN32_SUITE
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/win32/win32_platform.h"
+
+namespace {
+
+struct Folder {
+    std::string path;
+    Folder() {
+        char base[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, base);
+        path = std::string(base) + "zv_files_" + std::to_string(GetCurrentProcessId());
+        CreateDirectoryA(path.c_str(), nullptr);
+    }
+    ~Folder() {
+        for (const char* name : {"target.db", "new.tmp"}) DeleteFileA(file(name).c_str());
+        RemoveDirectoryA(path.c_str());
+    }
+    std::string file(const char* name) const { return path + "\\" + name; }
+};
+
+void put(const std::string& path, const std::string& bytes) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD put = 0;
+    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+    CloseHandle(f);
+}
+
+std::string get(const std::string& path) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return "<none>";
+    char buf[256];
+    DWORD got = 0;
+    ReadFile(f, buf, sizeof buf, &got, nullptr);
+    CloseHandle(f);
+    return std::string(buf, got);
+}
+
+// Another reader: opens the file, says so, keeps it open for a while.
+struct Reader {
+    std::string path;
+    DWORD share;
+    DWORD holdMs;
+    HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread = nullptr;
+    bool ok = false;
+
+    static DWORD WINAPI run(void* self) {
+        auto* r = static_cast<Reader*>(self);
+        HANDLE f = CreateFileA(r->path.c_str(), GENERIC_READ, r->share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                               nullptr);
+        r->ok = f != INVALID_HANDLE_VALUE;
+        SetEvent(r->opened);
+        Sleep(r->holdMs);
+        if (r->ok) CloseHandle(f);
+        return 0;
+    }
+    Reader(std::string p, DWORD s, DWORD ms) : path(std::move(p)), share(s), holdMs(ms) {
+        thread = CreateThread(nullptr, 0, run, this, 0, nullptr);
+        WaitForSingleObject(opened, INFINITE);
+    }
+    ~Reader() {
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        CloseHandle(opened);
+    }
+};
+
+struct ReplaceCase {
+    const char* name;
+    bool keepingAcl; // ReplaceFileA, else MoveFileExA
+    DWORD share;     // how the other program opened the target
+};
+
+class Win32Replace : public ::testing::TestWithParam<ReplaceCase> {
+protected:
+    void replace(platform::Platform& p, const Folder& d) {
+        if (GetParam().keepingAcl)
+            p.replaceFileKeepingAcl(d.file("target.db"), d.file("new.tmp"));
+        else
+            p.replaceFile(d.file("new.tmp"), d.file("target.db"));
+    }
+};
+
+TEST_P(Win32Replace, WaitsForAnotherProgramThatHasTheFileOpenForAMoment) {
+    auto p = platform::win32::makePlatform();
+    Folder d;
+    put(d.file("target.db"), "old");
+    put(d.file("new.tmp"), "new");
+    {
+        Reader reader(d.file("target.db"), GetParam().share, 100);
+        ASSERT_TRUE(reader.ok);
+        EXPECT_NO_THROW(replace(*p, d));
+    }
+    EXPECT_EQ(get(d.file("target.db")), "new");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Win32Replace,
+    ::testing::Values(ReplaceCase{"MoveSharingDelete", false, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+                      ReplaceCase{"MoveSharingRead", false, FILE_SHARE_READ},
+                      ReplaceCase{"ReplaceSharingDelete", true, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+                      ReplaceCase{"ReplaceSharingRead", true, FILE_SHARE_READ}),
+    [](const ::testing::TestParamInfo<ReplaceCase>& i) { return std::string(i.param.name); });
+
+} // namespace
+#endif
