@@ -1,7 +1,6 @@
 // The real system's file replace, with another program holding the target
 // open for a moment, as a virus scanner, a backup or an editor reading the
 // file does. Only in the Windows build.
-#ifdef ZV_WIN32_SUITE
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -116,4 +115,3 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReplaceCase>& i) { return std::string(i.param.name); });
 
 } // namespace
-#endif
