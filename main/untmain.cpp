@@ -219,6 +219,8 @@ void Tfrmmain::FormCreate() {
     ExitCodePassed = false;
     StopCodePassed = false;
     HostsRewritePending = true;
+    // The engine timer runs from the window's creation.
+    if (timer_tofocuson.enabled()) EngineSwitchedOn();
     gb_today.setCaption("Today");
     EnableDebugPrivilege(p);
     const std::string folder = ExeFolder();

@@ -279,6 +279,10 @@ public:
 
     // Engine bookkeeping, visible for tests.
     std::optional<std::int64_t> LastWindowEnd; // ms since 1899-12-30
+    // LastWindowEnd is the moment the engine was switched on: the first
+    // window starts there however late its tick comes.
+    bool FirstWindowPending = false;
+    void EngineSwitchedOn();
     struct QueuedReminder {
         std::string caption, subject;
         bool sound = false;
@@ -300,10 +304,11 @@ private:
     // An event at time of day todMs + offsetMs: the day (as a DateTime date)
     // of the instant that falls in the window, if any.
     std::optional<ui::DateTime> FiresIn(const FireWindow& w, std::int64_t todMs, std::int64_t offsetMs);
-    void ShowReminder(const QueuedReminder& r);
-    void ShowShutdownWarning(const PendingWarning& w);
+    // The pop-ups tell the errors of their showing as the tick's own.
+    void ShowReminder(const QueuedReminder& r, ui::Application::TickErrors& errors);
+    void ShowShutdownWarning(const PendingWarning& w, ui::Application::TickErrors& errors);
     // The reminders and the warning that waited for their windows.
-    void ShowWaitingPopups();
+    void ShowWaitingPopups(ui::Application::TickErrors& errors);
     void SendWindowRequest(platform::WindowHandle h);
     bool WholeDayFocusApplies();
     std::vector<std::string> WholeDayDomains() const;

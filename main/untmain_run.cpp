@@ -65,8 +65,12 @@ std::vector<ui::Control*> Tfrmmain::RunLockControls() {
 void Tfrmmain::m_runClick() {
     if (Exiting) return;
     // Nothing that fell due while the engine was off fires now; a Run while
-    // it runs (every close with line 11 "1") must not open a gap.
-    if (!timer_tofocuson.enabled()) LastWindowEnd.reset();
+    // it runs (every close with line 11 "1") must not open a gap. No round
+    // ended while it was off, so what was told before is told again.
+    if (!timer_tofocuson.enabled()) {
+        EngineSwitchedOn();
+        application().forgetUnattended();
+    }
     timer_tofocuson.setEnabled(true);
     Running(true);
     m_run.setEnabled(false);
@@ -88,6 +92,7 @@ void Tfrmmain::M_stopClick() {
     StopCodePassed = false;
     timer_tofocuson.setEnabled(false);
     LastWindowEnd.reset();
+    FirstWindowPending = false;
     Running(false);
     m_run.setEnabled(true);
     M_stop.setEnabled(false);

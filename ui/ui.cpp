@@ -593,7 +593,17 @@ void Form::setVisible(bool v) {
             auto stops = tabStops();
             if (!stops.empty()) stops.front()->setFocus();
         }
-        if (!building_) app_.dispatch([&] { fire(onShow); });
+        if (!building_) {
+            if (showReport_) {
+                try {
+                    fire(onShow);
+                } catch (const std::exception& e) {
+                    (*showReport_)(e);
+                }
+            } else {
+                app_.dispatch([&] { fire(onShow); });
+            }
+        }
         if (!visible_) return; // the show handler hid it again
         place();
         changed(Prop::Visible);
@@ -602,7 +612,9 @@ void Form::setVisible(bool v) {
     }
 }
 
-int Form::showModal() {
+int Form::showModal() { return showModal(ErrorReport()); }
+
+int Form::showModal(const ErrorReport& report) {
     if (visible()) throw InvalidOperation("Cannot make a visible window modal");
     modal_ = true;
     modalResult_ = mrNone;
@@ -614,7 +626,15 @@ int Form::showModal() {
             f.modal_ = false;
         }
     } pop{*this};
-    show();
+    {
+        // Only the show handler's errors; the loop's are a user's.
+        struct Report {
+            Form& f;
+            ~Report() { f.showReport_ = nullptr; }
+        } r{*this};
+        if (report) showReport_ = &report;
+        show();
+    }
     for (;;) {
         if (!modalEnded()) app_.backend().runModal(*this);
         if (app_.terminated()) break;
@@ -823,6 +843,12 @@ void Application::reportUnattended(const std::exception& e, TickErrors* tick) {
     toldInRound_ = true;
     if (tick) tick->told = true;
     if (show) showError(e);
+}
+
+void Application::forgetUnattended() {
+    toldUnattended_.clear();
+    metInRound_.clear();
+    toldInRound_ = false;
 }
 
 void Application::endUnattendedRound(const TickErrors& tick) {

@@ -459,6 +459,10 @@ public:
     // Shows the form in a nested message loop until it closes; raises
     // InvalidOperation when the form is already visible.
     int showModal();
+    // The same for a showing that no user's action asked for (a timer's):
+    // an error of the show handler goes to report instead of a box of its own.
+    using ErrorReport = std::function<void(const std::exception&)>;
+    int showModal(const ErrorReport& report);
     bool isModal() const { return modal_; }
     int modalResult() const { return modalResult_; }
     void setModalResult(int r);
@@ -513,6 +517,7 @@ private:
     Menu* menu_ = nullptr;
     bool modal_ = false;
     int modalResult_ = mrNone;
+    const ErrorReport* showReport_ = nullptr; // while showModal(report) shows
     bool building_ = true;
     Button* default_ = nullptr;
     Button* cancel_ = nullptr;
@@ -593,6 +598,9 @@ public:
     void reportUnattended(const std::exception& e, TickErrors* tick = nullptr);
     void endUnattendedRound(const TickErrors& tick);
     bool errorBoxOpen() const { return !openErrors_.empty(); }
+    // Forgets what was told: the engine starts anew after it was off, when
+    // no round ended.
+    void forgetUnattended();
 
     // The modal forms open now, innermost last.
     std::vector<Form*> modalStack() const { return modalStack_; }

@@ -1,13 +1,19 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "main/rules.h"
 #include "platform/winconst.h"
+#include "dialogs/unt_pause.h"
 #include "reminders/unt_reminderShow.h"
 #include "reminders/unt_shutdown.h"
 #include "tests/unit/program_env.h"
+#include "ui/headless/headless.h"
 
 namespace {
 
+using zvtest::Lines;
+using zvtest::operator+;
 using zvtest::ProgramEnv;
 namespace win = platform::win;
 using platform::WindowHandle;
@@ -377,6 +383,63 @@ TEST_F(ReminderCase, LateAndEarlyTicksNeitherLoseNorRepeatAnEvent) {
     EXPECT_EQ(shown, 1);
 }
 
+// The first window after the engine was switched on starts at that moment,
+// not at the first tick: an event in the second before that tick fires once.
+TEST_F(ReminderCase, FirstWindowStartsWhenTheEngineWasSwitchedOn) {
+    struct Case {
+        const char* what;
+        bool viaRun;     // switched on by a Run after a Stop, else by the start
+        int onAtMs;      // the moment, in ms after 12:00:59.000
+        int firstTickMs; // how late the first tick comes after it
+        int fires;       // each of the reminder and the warning
+    };
+    const Case cases[] = {
+        {"start half a second before", false, 500, 1000, 1},
+        {"start, the first tick 3 s late", false, 500, 3000, 1},
+        {"start just after the minute", false, 1001, 1000, 0},
+        {"Run half a second before", true, 500, 1000, 1},
+        {"Run, the first tick 3 s late", true, 500, 3000, 1},
+        {"Run just after the minute", true, 1001, 1000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramEnv env;
+        env.put("profiles\\Default.rem", {"1111111", "12:11", "1", "0", "0", "12:01", "0", "1111111", "r"});
+        int reminders = 0, warnings = 0;
+        env.drv.onModal("frm_reminderShow", [&](ui::Form& form) {
+            ++reminders;
+            form.close();
+        });
+        env.drv.onModal("frm_shutdown", [&](ui::Form& form) {
+            ++warnings;
+            form.close();
+        });
+        auto& m = env.m;
+        if (c.viaRun) {
+            m.setNow(2026, 12, 14, 11, 0, 0);
+            env.startRunning();
+            env.advance(1000);
+            env.main().M_stopClick();
+            m.setNow(2026, 12, 14, 12, 0, 59, c.onAtMs - 1000 * (c.onAtMs / 1000));
+            if (c.onAtMs >= 1000) m.setNow(2026, 12, 14, 12, 1, 0, c.onAtMs - 1000);
+            env.main().m_runClick();
+            m.advanceMs(c.firstTickMs);
+            env.advance(0);
+        } else {
+            if (c.onAtMs < 1000)
+                m.setNow(2026, 12, 14, 12, 0, 59, c.onAtMs);
+            else
+                m.setNow(2026, 12, 14, 12, 1, 0, c.onAtMs - 1000);
+            env.start();
+            m.advanceMs(c.firstTickMs - 1000); // the start-up took this much longer
+            env.advance(1000);
+        }
+        env.advance(5000);
+        EXPECT_EQ(reminders, c.fires);
+        EXPECT_EQ(warnings, c.fires);
+    }
+}
+
 TEST_F(ReminderCase, RunWhileRunningKeepsTheFireWindowGoing) {
     // Configuration line 11 "1": every close of the window runs Run.
     e.config[11] = "1";
@@ -516,6 +579,126 @@ TEST_F(Engine, OneEngineErrorBoxAtATime) {
     f().SessionLines.set(0, "worse");
     e.advance(1000);
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"'bad' is not a valid time", "'worse' is not a valid time"}));
+}
+
+// Pop-ups the engine shows tell the errors of their show handler (here: no
+// sound plays at all) as the engine's own: never a box beside another one,
+// and one a tick. Each pop-up still shows its texts and closes by itself.
+TEST_F(ReminderCase, PopUpsTheEngineShowsTellTheirSoundErrorsAsItsOwn) {
+    const std::string noSound =
+        "The specified file cannot be played on the specified MCI device. The file may be corrupt, "
+        "not in the correct format, or no file handler available for this format.";
+    struct Case {
+        const char* what;
+        Lines sessions;  // a bad time gives the engine's own box first
+        Lines reminders; // header and records
+        Lines shown;     // caption|subject of each pop-up, in order
+        Lines boxes;
+    };
+    const Lines noShutdown{"0000000", "22:30", "1", "1", "1"};
+    const Lines shutdownAt1211{"1111111", "12:11", "1", "0", "0"}; // warned at 12:01
+    const Case cases[] = {
+        {"a reminder under the engine's open box", zvtest::rec("bad", "13:00"),
+         noShutdown + Lines{"12:01", "0", "1111111", "Stretch"},
+         {"Reminder - It's time 12:01|Stretch"},
+         {"'bad' is not a valid time"}},
+        {"the shutdown warning under the engine's open box", zvtest::rec("bad", "13:00"), shutdownAt1211,
+         {"Reminder for shutdown at 12:11|"},
+         {"'bad' is not a valid time"}},
+        {"two reminders in one tick", {}, noShutdown + Lines{"12:01", "0", "1111111", "one", "12:01", "1", "1111111", "two"},
+         {"Reminder - It's time 12:01|one", "Reminder - It's time 12:01|two"},
+         {noSound}},
+        {"a reminder and the warning in one tick", {}, shutdownAt1211 + Lines{"12:01", "0", "1111111", "one"},
+         {"Reminder - It's time 12:01|one", "Reminder for shutdown at 12:11|"},
+         {noSound}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramEnv env;
+        env.m.soundLengths.clear(); // the built-in sounds do not play either
+        env.put("profiles\\Default.db", c.sessions);
+        env.put("profiles\\Default.rem", c.reminders);
+        env.m.setNow(2026, 12, 14, 12, 0, 0);
+        Lines shown;
+        auto popUp = [&](ui::Form& form) {
+            std::string subject;
+            if (auto* r = dynamic_cast<zelvanor::Tfrm_reminderShow*>(&form)) subject = r->Memo_sub.text();
+            shown.push_back(form.caption() + "|" + subject);
+            EXPECT_TRUE(form.visible());
+            env.advance(180000);
+            EXPECT_TRUE(form.modalEnded()) << "closes by itself";
+        };
+        for (int i = 0; i < 2; ++i) {
+            env.drv.onModal("frm_reminderShow", popUp);
+            env.drv.onModal("frm_shutdown", popUp);
+        }
+        auto* hb = dynamic_cast<ui::headless::HeadlessBackend*>(env.env.backend.get());
+        int open = 0, most = 0;
+        hb->onBox = [&](const ui::BoxRecord&) {
+            most = std::max(most, ++open);
+            // The user reads the first box past the pop-ups' time.
+            if (env.boxes().size() == 1 && !c.sessions.empty()) env.advance(61000);
+            --open;
+        };
+        env.startRunning();
+        env.advance(61000);
+        hb->onBox = nullptr;
+        EXPECT_EQ(shown, c.shown);
+        Lines texts;
+        for (auto& b : env.boxes()) texts.push_back(b.text);
+        EXPECT_EQ(texts, c.boxes);
+        EXPECT_EQ(most, 1);
+    }
+}
+
+// A user's box (a menu command's) holds back the engine's errors as its own
+// boxes do: one error box at a time, whoever opened the first.
+TEST_F(Engine, ErrorMetWhileAUsersBoxIsOpenGetsNoBoxOfItsOwn) {
+    session("11:00", "13:00", "1111111", "0", "", "");
+    startAndTick();
+    ASSERT_TRUE(e.boxes().empty());
+    auto* hb = dynamic_cast<ui::headless::HeadlessBackend*>(e.env.backend.get());
+    hb->onBox = [&](const ui::BoxRecord&) {
+        hb->onBox = nullptr;
+        f().SessionLines.set(0, "worse"); // the engine meets it while the box is open
+        e.advance(3000);
+    };
+    e.m.failFileOp(platform::fake::FileOp::Replace); // the menu command's save fails
+    e.drv.menu(f().M_wholedayevents);
+    ASSERT_EQ(e.boxes().size(), 1u) << "no second box while the user's is open";
+    const std::string usersText = e.boxes()[0].text;
+    e.advance(3000);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{usersText}) << "met under the box, the engine's error counts as told";
+}
+
+// Nothing ends a round while the engine is off: an error told before a Stop
+// or a pause is told again when it comes back after the Run.
+TEST_F(Engine, ErrorToldBeforeAStopOrAPauseIsToldAgainAfterIt) {
+    for (const char* how : {"stop", "pause"}) {
+        SCOPED_TRACE(how);
+        ProgramEnv env;
+        env.put("profiles\\Default.rem", {"0000000", "22:30", "1", "1", "1", "bad", "0", "1111111", "r"});
+        env.startRunning();
+        env.advance(900);
+        ASSERT_EQ(env.boxes().size(), 1u);
+        auto& m = env.main();
+        if (std::string(how) == "stop") {
+            env.drv.menu(m.M_stop);
+            env.advance(5000);
+            env.drv.menu(m.m_run);
+        } else {
+            env.drv.onModal("frm_pause", [&](ui::Form&) {
+                env.drv.select(env.program->frm_pause->cbox_pause, 0); // one minute
+                env.drv.click(env.program->frm_pause->btn_ok);
+            });
+            env.drv.menu(m.M_pause);
+            env.advance(60000); // the pause ends with a Run
+        }
+        ASSERT_FALSE(m.m_run.enabled()) << "running again";
+        env.advance(1000);
+        ASSERT_EQ(env.boxes().size(), 2u);
+        EXPECT_EQ(env.boxes()[1].text, "'bad' is not a valid time");
+    }
 }
 
 TEST_F(ReminderCase, ReminderCountFollowsTheLinesAsTheyAre) {
