@@ -224,27 +224,58 @@ void Tfrmmain::FormCreate() {
     gb_today.setCaption("Today");
     EnableDebugPrivilege(p);
     const std::string folder = ExeFolder();
-    LoadConfiglist(folder + "config.db");
-    LoadprofileList(folder + "profiles.db");
-    if (auto path = ProfilePath(".db")) LoadSessionList(*path);
-    if (auto path = ProfilePath("")) LoadWholedayList(*path);
+    // A failed step ends only itself: every later step that does not need
+    // its result still runs. The creation shares one round with the first
+    // tick, and its own errors give one box at most, whatever the ticks
+    // nested in that box did to the round.
+    ui::Application::TickErrors errors;
+    auto step = [&](auto&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            application().reportUnattended(e, &errors);
+        }
+        return !Exiting;
+    };
+    if (!step([&] { LoadConfiglist(folder + "config.db"); })) return;
+    if (!step([&] { LoadprofileList(folder + "profiles.db"); })) return;
+    if (!step([&] {
+            if (auto path = ProfilePath(".db")) LoadSessionList(*path);
+        }))
+        return;
+    bool wholeDayLoaded = false;
+    if (!step([&] {
+            if (auto path = ProfilePath("")) LoadWholedayList(*path);
+            wholeDayLoaded = true;
+        }))
+        return;
     // A second instance leaves the hosts file, the autostart value and the
-    // folder to the first one.
-    if (!SecondInstance) ApplyWholeDayHosts();
-    if (auto path = ProfilePath(".rem")) LoadReminderList(*path);
-    LoadSound();
+    // folder to the first one. A whole-day list loaded half-way is not written.
+    if (!step([&] {
+            if (!SecondInstance && wholeDayLoaded) ApplyWholeDayHosts();
+        }))
+        return;
+    if (!step([&] {
+            if (auto path = ProfilePath(".rem")) LoadReminderList(*path);
+        }))
+        return;
+    if (!step([&] { LoadSound(); })) return;
     CurrentSessionIndex = -1;
     if (!SecondInstance) p.setFileAttributes(folder, platform::win::FILE_ATTRIBUTE_HIDDEN);
     lb_note2.setCaption("");
     lb_note2.setEnabled(false);
-    if (!SecondInstance) {
-        if (IsOn(ConfigLines[1]))
-            AddAutoRun(p);
-        else
-            DelAutoRun(p);
-    }
+    if (!step([&] {
+            if (SecondInstance) return;
+            if (IsOn(ConfigLines[1]))
+                AddAutoRun(p);
+            else
+                DelAutoRun(p);
+        }))
+        return;
     // A second instance is about to end: an icon of its own would outlive it.
-    if (IsOn(ConfigLines[10]) && !SecondInstance) StartToIcon();
+    step([&] {
+        if (IsOn(ConfigLines[10]) && !SecondInstance) StartToIcon();
+    });
 }
 
 void Tfrmmain::Del_MultiRun() {
@@ -414,14 +445,19 @@ std::vector<std::string> Tfrmmain::WholeDayDomains() const { return lb_wholedayd
 void Tfrmmain::WriteHosts(const std::vector<std::string>& hosts) {
     WriteHostsBlock(application().platform(), hosts);
     ++HostsWrites;
+    // Every write holds the whole-day hosts or is meant to leave them out.
+    WholeDayHostsPending = false;
 }
 
 void Tfrmmain::ApplyWholeDayHosts() {
     int today = ui::DayOfWeek(application().platform().now());
-    if (DayOn(WholeDayLines[0], today))
-        WriteHosts(WholeDayDomains());
-    else
-        WriteHosts({});
+    const std::vector<std::string> hosts = DayOn(WholeDayLines[0], today) ? WholeDayDomains() : std::vector<std::string>{};
+    try {
+        WriteHosts(hosts);
+    } catch (...) {
+        WholeDayHostsPending = true; // the engine tries again
+        throw;
+    }
 }
 
 std::array<ui::CheckBox*, 7> Tfrmmain::WholeDayBoxes() { return {&cb_w0, &cb_w1, &cb_w2, &cb_w3, &cb_w4, &cb_w5, &cb_w6}; }

@@ -139,6 +139,9 @@ public:
     bool StopCodePassed = false;
     bool PauseCodePassed = false;
     bool HostsRewritePending = false;
+    // A whole-day hosts write failed; the engine's ticks try again while no
+    // session is active.
+    bool WholeDayHostsPending = false;
     int CurrentSessionIndex = -1;
     bool PlayReminderSound = false;
     ui::DateTime PauseEndTime = 0;

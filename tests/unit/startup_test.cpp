@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "dialogs/unt_checkcode.h"
@@ -5,6 +8,7 @@
 #include "main/untRegistry.h"
 #include "platform/winconst.h"
 #include "tests/unit/program_env.h"
+#include "ui/headless/headless.h"
 
 namespace {
 
@@ -213,6 +217,89 @@ TEST(StartUp, OneBadFileGivesOneErrorBoxThroughStartUpAndTheTicks) {
             for (auto& b : e.boxes()) texts.push_back(b.text);
             EXPECT_EQ(texts.size(), 1u) << c.what << ", held " << held << ": " << ::testing::PrintToString(texts);
             EXPECT_EQ(most, 1) << c.what << ", held " << held << ": two boxes open at once";
+        }
+    }
+}
+
+// One failed step of the start-up is told with one box; every step that does
+// not need its result still runs: the reminders and the auto shutdown fire,
+// the chosen sound is kept, the autostart value is written and the window
+// starts behind its icon. A refused hosts write is tried again by the engine.
+TEST(StartUp, FailedStepLeavesTheLaterStepsToRun) {
+    using platform::fake::FileOp;
+    struct Case {
+        const char* what;
+        std::function<void(ProgramEnv&)> setup;
+        std::string error;
+        zvtest::Lines sessions; // the session list after the start-up
+    };
+    const zvtest::Lines oneSession{"11:00-13:00"};
+    const Case cases[] = {
+        {"whole-day file missing", [](ProgramEnv& e) { e.m.deleteFile(e.dir + "profiles\\Default"); },
+         "List index out of bounds (0)", oneSession},
+        {"whole-day file of two lines", [](ProgramEnv& e) { e.put("profiles\\Default", {"1111111", "0"}); },
+         "List index out of bounds (2)", oneSession},
+        {"hosts file held by another program (the start-up's and the Run's writes)",
+         [](ProgramEnv& e) {
+             for (int n = 0; n < 2; ++n) {
+                 e.m.failFileOp(FileOp::ReplaceKeep, win::ERROR_SHARING_VIOLATION, n);
+                 e.m.failFileOp(FileOp::Replace, win::ERROR_SHARING_VIOLATION, n);
+             }
+         },
+         platform::ioErrorText(win::ERROR_SHARING_VIOLATION), oneSession},
+        // config.db, profiles.db, then the session file
+        {"session file unreadable", [](ProgramEnv& e) { e.m.failFileOp(FileOp::Read, 5, 2); }, "File access denied",
+         {}},
+    };
+    for (const Case& c : cases) {
+        for (int held : {0, 2500}) {
+            SCOPED_TRACE(std::string(c.what) + ", box held " + std::to_string(held));
+            ProgramEnv e; // Monday 12:00:00
+            e.config[1] = "1";  // start with Windows
+            e.config[10] = "1"; // start to icon
+            // No session is active, so only the engine's own retry writes the hosts.
+            e.put("profiles\\Default.db", zvtest::rec("11:00", "13:00", "0000000"));
+            e.put("profiles\\Default", {"0100000", "0", "", "www.wd.com;"});
+            e.put("profiles\\Default.rem", {"1111111", "12:11", "1", "0", "0", "12:01", "0", "1111111", "Stretch"});
+            const std::string chime = "C:\\Sounds\\chime.wav";
+            e.m.putFile(chime, "RIFF");
+            e.m.soundLengths[chime] = 1000;
+            e.put("sound.db", {chime, e.dir + "sound\\shutd.wav"});
+            c.setup(e);
+            std::vector<std::string> shown;
+            auto popUp = [&](ui::Form& form) {
+                shown.push_back(form.caption());
+                form.close();
+            };
+            e.drv.onModal("frm_reminderShow", popUp);
+            e.drv.onModal("frm_shutdown", popUp);
+            auto* hb = dynamic_cast<ui::headless::HeadlessBackend*>(e.env.backend.get());
+            int open = 0, most = 0;
+            hb->onBox = [&](const ui::BoxRecord&) {
+                most = std::max(most, ++open);
+                e.advance(held);
+                --open;
+            };
+            e.start();
+            auto& f = e.main();
+            EXPECT_FALSE(f.visible()) << "started behind its icon";
+            EXPECT_TRUE(e.m.trayIconPresent);
+            EXPECT_EQ(e.m.registry[zelvanor::RunKey]["Zelvanor"], "C:\\Zelvanor\\Zelvanor_Start.exe");
+            EXPECT_EQ(e.m.setAttributeCalls.count("C:\\Zelvanor\\"), 1u);
+            EXPECT_EQ(f.SoundPaths[0], chime);
+            EXPECT_EQ(f.ReminderLines.count(), 9);
+            EXPECT_EQ(f.lb_sessionList.items().lines(), c.sessions);
+            e.advance(61000);
+            hb->onBox = nullptr;
+            EXPECT_EQ(shown, (std::vector<std::string>{"Reminder - It's time 12:01", "Reminder for shutdown at 12:11"}));
+            EXPECT_FALSE(f.m_run.enabled()) << "running";
+            std::vector<std::string> texts;
+            for (auto& b : e.boxes()) texts.push_back(b.text);
+            EXPECT_EQ(texts, std::vector<std::string>{c.error});
+            EXPECT_EQ(most, 1);
+            if (c.error.rfind("List", 0) != 0) { // a short whole-day file has no host list
+                EXPECT_EQ(e.hosts(), UserLines + block({"www.wd.com"})) << "the whole-day hosts reach the file";
+            }
         }
     }
 }
