@@ -64,6 +64,7 @@ void Tfrm_checkcode::Ask(const std::string& purpose) {
 }
 
 void Tfrm_checkcode::FormShow() {
+    codeMade_ = false;
     btn_retryClick();
     setCaption("Check code - " + program_.frmmain->ConfigLines[7] + " bits");
 }
@@ -77,6 +78,7 @@ void Tfrm_checkcode::btn_retryClick() {
     std::string code;
     m.Checkcode(n, code);
     lb_checkcode.setCaption(code);
+    codeMade_ = true;
     const int w = lb_checkcode.width();
     setClientWidth(w + 30);
     edt_checkcode.setWidth(w + 5);
@@ -91,7 +93,7 @@ void Tfrm_checkcode::btn_retryClick() {
 }
 
 void Tfrm_checkcode::btn_OKClick() {
-    if (edt_checkcode.text() != lb_checkcode.caption()) {
+    if (!codeMade_ || edt_checkcode.text() != lb_checkcode.caption()) {
         ui::showMessage(application(), "Failed - please double check.");
         return;
     }

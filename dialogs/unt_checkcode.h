@@ -32,6 +32,9 @@ public:
 
 private:
     Program& program_;
+    // Whether the label's code was made for the request now open; a length
+    // line that makes none leaves an old or empty code that must not pass.
+    bool codeMade_ = false;
 };
 
 } // namespace zelvanor

@@ -106,6 +106,37 @@ TEST_F(StartExitTest, ExitAsksForTheShownCheckCodeWhenConfigured) {
     EXPECT_EQ(hosts(), stopped_);
 }
 
+// A length the dialog cannot make a code of: its box, then the dialog, whose
+// OK with nothing typed refuses as for a wrong code and does not exit.
+TEST_F(StartExitTest, ExitWithAnUnusableCheckCodeLengthIsRefused) {
+    std::string folder = freshInstall({hostsSession()});
+    setConfig(folder, 5, "1");
+    setConfig(folder, 7, "1001");
+    Proc* program = nullptr;
+    HWND main = startBlocking(folder, &program);
+    ASSERT_TRUE(main);
+
+    ASSERT_TRUE(postMenuCommand(main, "Exit"));
+    MessageBoxInfo error = waitMessageBox(program->pid());
+    ASSERT_TRUE(error) << "no box for the length";
+    EXPECT_EQ(error.text, "'1001' is not a valid check code length");
+    ASSERT_TRUE(answerMessageBox(error, IDOK));
+    HWND dialog = findForm("frm_checkcode", program->pid());
+    ASSERT_TRUE(dialog && waitFor([&] { return isVisible(dialog); })) << "no check-code dialog";
+    HWND edit = findControl(dialog, "edt_checkcode"), ok = findControl(dialog, "btn_OK");
+    ASSERT_TRUE(edit && ok);
+    EXPECT_EQ(textOf(edit), "");
+
+    click(ok);
+    MessageBoxInfo box = waitMessageBox(program->pid());
+    ASSERT_TRUE(box) << "no box for OK (program running: " << program->running() << ")";
+    EXPECT_EQ(box.text, "Failed - please double check.");
+    ASSERT_TRUE(answerMessageBox(box, IDOK));
+    EXPECT_TRUE(program->running());
+    EXPECT_TRUE(isVisible(dialog));
+    EXPECT_EQ(hosts(), running_) << "the block stays";
+}
+
 TEST_F(StartExitTest, SecondStartEndsQuietlyAndLeavesEverythingToTheFirst) {
     std::string first = freshInstall({hostsSession()});
     Proc* program = nullptr;

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/unt_Options.h"
 #include "dialogs/unt_checkcode.h"
+#include "dialogs/unt_pause.h"
 #include "reminders/unt_reminderShow.h"
 #include "reminders/unt_shutdown.h"
 #include "tests/unit/program_env.h"
@@ -473,6 +475,94 @@ TEST(CheckCodeLength, AboveAThousandFailsLikeALineThatIsNotANumber) {
         EXPECT_TRUE(o.running);
         EXPECT_EQ(o.configFile, notANumber.configFile);
     }
+}
+
+// Each guarded command through its own requester, and whether it ran.
+struct Guarded {
+    const char* what;
+    std::function<void(zvtest::ProgramEnv&)> request;
+    std::function<bool(zvtest::ProgramEnv&)> ran;
+};
+
+bool boxShown(const zvtest::ProgramEnv& e, const std::string& text) {
+    for (const auto& b : e.boxes())
+        if (b.text == text) return true;
+    return false;
+}
+
+const Guarded GuardedCommands[] = {
+    {"Exit", [](zvtest::ProgramEnv& e) { e.main().m_exitClick(); },
+     [](zvtest::ProgramEnv& e) { return e.main().Exiting; }},
+    {"Stop", [](zvtest::ProgramEnv& e) { e.main().M_stopClick(); },
+     [](zvtest::ProgramEnv& e) { return e.main().m_run.enabled(); }},
+    {"Pause", [](zvtest::ProgramEnv& e) { e.program->frm_pause->btn_okClick(); },
+     [](zvtest::ProgramEnv& e) { return e.main().T_pause.enabled(); }},
+    {"options' save", [](zvtest::ProgramEnv& e) { e.program->frm_Options->btn_optionsSaveClick(); },
+     [](zvtest::ProgramEnv& e) { return boxShown(e, "Options saved."); }},
+    {"shutdown cancel", [](zvtest::ProgramEnv& e) { e.program->frm_shutdown->btn_cancelClick(); },
+     [](zvtest::ProgramEnv& e) { return e.main().ReminderLines[0] == "0"; }},
+};
+
+// A length that makes no code leaves nothing to match: neither the empty
+// label of a first request nor the code an earlier request left behind.
+TEST(CheckCodeLength, NoCodeMadeForTheRequestLetsNoEntryThrough) {
+    struct Length {
+        const char* line;
+        std::string error; // "": a code is made
+    };
+    const Length lengths[] = {
+        {"1001", "'1001' is not a valid check code length"},
+        {"abc", "'abc' is not a valid integer value"},
+        {"0", ""}, // the empty code, which the empty entry matches
+    };
+    for (const Guarded& g : GuardedCommands)
+        for (const Length& l : lengths)
+            for (bool earlier : {false, true}) {
+                SCOPED_TRACE(std::string(g.what) + ", length \"" + l.line + "\"" +
+                             (earlier ? ", after a good request" : ", first request"));
+                zvtest::ProgramEnv e;
+                for (int line : {4, 5, 6, 8}) e.config[line] = "1"; // every command asks
+                e.startRunning();
+                auto& m = e.main();
+                auto& dlg = *e.program->frm_checkcode;
+                if (earlier) {
+                    e.drv.onModal("frm_checkcode", [&](ui::Form&) {
+                        EXPECT_EQ(dlg.lb_checkcode.caption().size(), 10u);
+                        e.drv.click(dlg.btn_cancel);
+                    });
+                    g.request(e);
+                    ASSERT_FALSE(g.ran(e));
+                }
+                m.ConfigLines.set(7, l.line);
+                e.drv.clearBoxes();
+                bool leftOpen = false;
+                e.drv.onModal("frm_checkcode", [&](ui::Form&) {
+                    // Whatever the label still shows, typed exactly.
+                    e.drv.type(dlg.edt_checkcode, dlg.lb_checkcode.caption());
+                    e.drv.click(dlg.btn_OK);
+                    leftOpen = !dlg.modalEnded() && !e.env.app->terminated();
+                    if (leftOpen) e.drv.click(dlg.btn_cancel);
+                });
+                g.request(e);
+                if (l.error.empty()) {
+                    EXPECT_TRUE(g.ran(e));
+                    EXPECT_FALSE(leftOpen);
+                    EXPECT_FALSE(boxShown(e, Failed));
+                    continue;
+                }
+                std::vector<std::string> texts;
+                for (const auto& b : e.boxes()) texts.push_back(b.text);
+                EXPECT_EQ(texts, (std::vector<std::string>{l.error, Failed}));
+                EXPECT_TRUE(leftOpen) << "OK refused as for a wrong code";
+                EXPECT_FALSE(g.ran(e));
+                EXPECT_FALSE(e.env.app->terminated());
+                EXPECT_FALSE(m.m_run.enabled()) << "still running";
+                EXPECT_FALSE(m.OptionsCodePassed);
+                EXPECT_FALSE(m.ExitCodePassed);
+                EXPECT_FALSE(m.StopCodePassed);
+                EXPECT_FALSE(m.PauseCodePassed);
+                EXPECT_FALSE(e.program->frm_shutdown->ShutdownCancelChecked);
+            }
 }
 
 TEST_F(CheckCode, RequestWhileOpenIsRefusedAndTheOpenOneKeepsItsPurpose) {
