@@ -138,5 +138,67 @@ TEST_F(RemindersTest, AtMidnightTheReminderPopsUpAndTheShutdownCommandStarts) {
     EXPECT_TRUE(program->running());
 }
 
+// Without its sound files a pop-up's sound fails. The engine's pop-ups tell
+// that as the engine's other errors: no box beside the engine's own open box,
+// and one box for two soundless reminders of one tick.
+TEST_F(RemindersTest, SoundlessPopUpsGiveOneErrorBoxAtATime) {
+    struct Case {
+        const char* what;
+        bool badSession; // the engine's own box is open when the reminder falls due
+        std::vector<std::string> records;
+    } cases[] = {
+        {"under the engine's box", true, {"11:01", "0", "1111111", "one"}},
+        {"two in one tick", false, {"11:01", "0", "1111111", "one", "11:01", "0", "1111111", "two"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session bad;
+        bad.start = "x1";
+        std::string folder = freshInstall(c.badSession ? std::vector<Session>{bad} : std::vector<Session>{});
+        for (const char* f : {"sound\\rmd.wav", "sound\\shutd.wav"}) ASSERT_TRUE(removeTree(joinPath(folder, f)));
+        std::vector<std::string> rem{"0000000", "22:30", "1", "1", "0"};
+        rem.insert(rem.end(), c.records.begin(), c.records.end());
+        ASSERT_TRUE(writeBytes(remPath(folder), crlfLines(rem)));
+        Proc& program = startAt(at("11:00:56"), joinPath(folder, "Zelvanor.exe"), folder);
+        ASSERT_TRUE(program.ok());
+        const DWORD pid = program.pid();
+        auto openBoxes = [&] {
+            std::vector<HWND> b;
+            for (HWND h : topWindows(pid, true))
+                if (className(h) == "#32770") b.push_back(h);
+            return b;
+        };
+        HWND popup = findForm("frm_reminderShow", pid);
+        ASSERT_TRUE(popup);
+        if (c.badSession) {
+            MessageBoxInfo box = waitMessageBox(pid);
+            ASSERT_TRUE(box) << "no engine box";
+            EXPECT_EQ(box.text, "'x1' is not a valid time");
+            // Left open: the reminder comes under it, and nothing more.
+            ASSERT_TRUE(waitFor([&] { return isVisible(popup); })) << "no reminder under the box";
+            EXPECT_EQ(controlText(popup, "Memo_sub"), "one");
+            HWND main = findForm("frmmain", pid);
+            ASSERT_TRUE(main && waitEngineTicks(main));
+            EXPECT_EQ(openBoxes(), std::vector<HWND>{box.hwnd}) << "a second box beside the engine's";
+        } else {
+            std::vector<std::string> boxes;
+            ASSERT_TRUE(waitShownAnsweringBoxes(popup, pid, boxes)) << "no first reminder";
+            EXPECT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+            EXPECT_EQ(controlText(popup, "Memo_sub"), "one");
+            click(findControl(popup, "btn_OK"));
+            bool boxSeen = false;
+            ASSERT_TRUE(waitFor([&] {
+                boxSeen = boxSeen || !openBoxes().empty();
+                return isVisible(popup) && controlText(popup, "Memo_sub") == "two";
+            })) << "no second reminder";
+            HWND main = findForm("frmmain", pid);
+            ASSERT_TRUE(main && waitEngineTicks(main));
+            EXPECT_FALSE(boxSeen || !openBoxes().empty()) << "the same error told twice in one tick";
+        }
+        EXPECT_TRUE(program.running());
+        program.kill();
+    }
+}
+
 } // namespace
 } // namespace e2e

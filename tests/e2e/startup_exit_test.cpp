@@ -351,5 +351,79 @@ TEST_F(StartExitTest, PopUpsDueUnderAStartUpBoxComeAfterIt) {
     EXPECT_TRUE(program.running());
 }
 
+// One failed step of the start-up gives its box, and the steps after it still
+// run: the autostart value is written, the window starts behind its icon and
+// the reminder due a minute later shows. A hosts file that another program
+// holds at the start (a scanner at logon) gets the whole-day hosts from the
+// engine once it is let go.
+TEST_F(StartExitTest, FailedStartUpStepLeavesTheLaterStepsToRun) {
+    struct Case {
+        const char* what;
+        bool holdHosts;
+        std::string error; // "" for the hosts write's own text
+    } cases[] = {
+        {"whole-day file missing", false, "List index out of bounds (0)"},
+        {"hosts file held by another program", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        deleteRunValue(); // written only when absent
+        std::string folder = freshInstall();
+        setConfig(folder, 1, "1");  // start with Windows
+        setConfig(folder, 10, "1"); // start to icon
+        ASSERT_TRUE(writeBytes(joinPath(folder, "profiles\\Default.rem"),
+                               crlfLines({"0000000", "22:30", "1", "0", "0", "10:01", "0", "1111111", "After the box"})));
+        if (c.holdHosts) {
+            WholeDay w;
+            w.days = "0001000"; // Wednesday
+            w.hosts = "www.wd.com;";
+            setWholeDay(folder, w);
+        } else {
+            ASSERT_TRUE(removeTree(joinPath(folder, "profiles\\Default")));
+        }
+        // Read, and neither written nor replaced, while held.
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.holdHosts) {
+            held = CreateFileA(hostsFilePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+        Proc& program = startAt(at("10:00:56"), joinPath(folder, "Zelvanor.exe"), folder);
+        ASSERT_TRUE(program.ok());
+        MessageBoxInfo box = waitMessageBox(program.pid());
+        ASSERT_TRUE(box) << "no start-up box";
+        if (!c.error.empty()) EXPECT_EQ(box.text, c.error);
+        EXPECT_EQ(box.caption, "Zelvanor");
+        ASSERT_TRUE(answerMessageBox(box, IDOK));
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+
+        HWND main = findForm("frmmain", program.pid());
+        ASSERT_TRUE(main);
+        std::string launcher = joinPath(folder, "Zelvanor_Start.exe");
+        auto shown = [&] {
+            std::string all = "first box: " + box.text + "; now:";
+            for (HWND h : topWindows(program.pid(), true)) {
+                HWND text = GetDlgItem(h, 0xFFFF);
+                all += " " + className(h) + " '" + captionOf(h) + "'" + (text ? " " + textOf(text) : "");
+            }
+            return all;
+        };
+        EXPECT_TRUE(waitFor([&] { return runValue() == launcher; })) << runValue().value_or("<none>") << shown();
+        if (c.holdHosts) {
+            EXPECT_TRUE(waitFor([&] { return hosts() == UserHostsKept + hostsBlock({"www.wd.com"}); }))
+                << hosts().value_or("<no hosts file>");
+        }
+        HWND popup = findForm("frm_reminderShow", program.pid());
+        ASSERT_TRUE(popup);
+        std::vector<std::string> later;
+        ASSERT_TRUE(waitShownAnsweringBoxes(popup, program.pid(), later)) << "no reminder after the start-up box";
+        EXPECT_EQ(controlText(popup, "Memo_sub"), "After the box");
+        EXPECT_FALSE(isVisible(main)) << "started behind its icon";
+        for (const auto& t : later) EXPECT_NE(t, box.text) << "the start-up's error told twice";
+        EXPECT_TRUE(program.running());
+        program.kill();
+    }
+}
+
 } // namespace
 } // namespace e2e
