@@ -22,8 +22,6 @@ const char* const Suffixes[] = {"", ".db", ".rem"};
 const std::vector<std::string> NewProfileFiles[] = {
     {"0000000", "0", "", ""}, {}, {"0000000", "22:30", "1", "1", "1"}};
 
-bool SameName(const std::string& a, const std::string& b) { return ui::UpperCase(a) == ui::UpperCase(b); }
-
 // A label shows "&" only doubled; a single one would mark an access key.
 std::string LabelText(const std::string& s) {
     std::string r;
@@ -104,8 +102,10 @@ std::optional<std::string> Tfrm_profiles::FilePath(const std::string& name, cons
 
 bool Tfrm_profiles::Taken(const std::string& name, int except) const {
     const auto& names = program_.frmmain->ProfileNames;
+    // The file system folds the case of every letter, not only of A-Z.
+    auto& p = application().platform();
     for (int i = 0; i < names.count(); ++i)
-        if (i != except && SameName(names[i], name)) return true;
+        if (i != except && p.sameFileName(names[i], name)) return true;
     return false;
 }
 
@@ -208,7 +208,7 @@ void Tfrm_profiles::btn_removeClick() {
     if (k < 0) return;
     const std::string name = m.ProfileNames[k];
     // Names that differ in letter case only share their files.
-    if (SameName(name, m.ConfigLines[0])) {
+    if (application().platform().sameFileName(name, m.ConfigLines[0])) {
         ui::showMessage(application(), "Failed - Can not remove default profile.");
         return;
     }
@@ -244,7 +244,7 @@ void Tfrm_profiles::btn_renameClick() {
     std::vector<Moved> moved;
     ui::StringList config = m.ConfigLines;
     // The current profile in another letter case has these files too.
-    const bool current = SameName(config[0], old);
+    const bool current = p.sameFileName(config[0], old);
     if (current) config.set(0, name);
     ui::StringList names = m.ProfileNames;
     names.set(k, name);
@@ -280,7 +280,8 @@ void Tfrm_profiles::btn_defaultClick() {
     const int k = lbox_profilelist.itemIndex();
     if (k < 0) return;
     const std::string name = m.ProfileNames[k];
-    if (name == m.ConfigLines[0]) return;
+    // The current profile's files, listed in another letter case too.
+    if (application().platform().sameFileName(name, m.ConfigLines[0])) return;
     // A hand-edited list may hold a name whose files cannot be reached.
     if (!ValidProfileName(name)) {
         ui::showMessage(application(), NotAFileName);

@@ -39,7 +39,8 @@ private:
     // "profiles\" + name + suffix in the program folder; nullopt for a name
     // that cannot name a file (its files count as missing).
     std::optional<std::string> FilePath(const std::string& name, const std::string& suffix) const;
-    // Listed, letter case ignored; the entry at index except is not counted.
+    // Listed under a name of the same files (letter case ignored as the file
+    // system ignores it); the entry at index except is not counted.
     bool Taken(const std::string& name, int except = -1) const;
     // The typed name, trimmed; the message shown and "" when it is refused.
     std::string AskNewName(int renaming);

@@ -67,8 +67,11 @@ bool ValidProfileName(const std::string& name) {
     static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
     for (auto* d : devices)
         if (stem == d) return false;
-    if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) && stem[3] >= '0' &&
-        stem[3] <= '9')
+    // Windows takes the superscript digits one to three (code page 1252) as
+    // digits of a port's name too.
+    const auto digit = [](unsigned char c) { return (c >= '0' && c <= '9') || c == 0xB9 || c == 0xB2 || c == 0xB3; };
+    if (stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
+        digit(static_cast<unsigned char>(stem[3])))
         return false;
     return true;
 }

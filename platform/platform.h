@@ -111,6 +111,9 @@ public:
     virtual bool copyFile(const std::string& from, const std::string& to) = 0; // replaces the target
     virtual bool moveFile(const std::string& from, const std::string& to) = 0; // never replaces
     virtual bool deleteFile(const std::string& path) = 0;
+    // Whether two names (ANSI) name the same file in one folder: letter
+    // case folded as the file system folds it.
+    virtual bool sameFileName(const std::string& a, const std::string& b) = 0;
     virtual bool setFileAttributes(const std::string& path, std::uint32_t attributes) = 0;
     virtual std::uint32_t processId() = 0; // own process, for unique temporary names
     // Loads a .ico file; raises ImageError.

@@ -18,6 +18,24 @@ std::string lowerAscii(std::string s) {
 
 bool equalNoCase(const std::string& a, const std::string& b) { return lowerAscii(a) == lowerAscii(b); }
 
+// File names fold letter case as Windows does with the system's uppercase
+// table; here every letter of code page 1252 whose other case is in the code
+// page too. The micro sign, sharp s and f hook have none there.
+std::string foldFileName(std::string s) {
+    for (char& ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        unsigned char f = c;
+        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+            f = static_cast<unsigned char>(c + 0x20);
+        else if (c == 0x8A || c == 0x8C || c == 0x8E) // S, OE, Z with their marks
+            f = static_cast<unsigned char>(c + 0x10);
+        else if (c == 0x9F) // Y diaeresis
+            f = 0xFF;
+        ch = static_cast<char>(f);
+    }
+    return s;
+}
+
 // Days from 1970-01-01 in the proleptic Gregorian calendar.
 std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
@@ -290,7 +308,7 @@ std::optional<std::string> FakeMachine::registryReadString(const std::string& ke
 // --- files
 
 std::string FakeMachine::key(const std::string& path) {
-    std::string k = lowerAscii(path);
+    std::string k = foldFileName(path);
     std::replace(k.begin(), k.end(), '/', '\\');
     return k;
 }
@@ -444,6 +462,10 @@ bool FakeMachine::deleteFile(const std::string& path) {
     unsigned long code = 0;
     if (failing(FileOp::Delete, code)) return false;
     return files_.erase(key(path)) != 0;
+}
+
+bool FakeMachine::sameFileName(const std::string& a, const std::string& b) {
+    return foldFileName(a) == foldFileName(b);
 }
 
 bool FakeMachine::setFileAttributes(const std::string& path, std::uint32_t attributes) {

@@ -126,7 +126,8 @@ public:
     std::map<std::string, std::map<std::string, std::string>> registry;
     bool registryFails = false; // no key can be opened
 
-    // --- files: paths compared without letter case, "/" and "\" alike
+    // --- files: paths compared without letter case (code page 1252, as
+    // Windows folds it), "/" and "\" alike
     void putFile(const std::string& path, const std::string& bytes);
     std::optional<std::string> file(const std::string& path) const;
     bool hasFile(const std::string& path) const;
@@ -191,6 +192,7 @@ public:
     bool copyFile(const std::string& from, const std::string& to) override;
     bool moveFile(const std::string& from, const std::string& to) override;
     bool deleteFile(const std::string& path) override;
+    bool sameFileName(const std::string& a, const std::string& b) override;
     bool setFileAttributes(const std::string& path, std::uint32_t attributes) override;
     std::uint32_t processId() override { return ownPid_; }
     IconHandle loadIconFile(const std::string& path) override;

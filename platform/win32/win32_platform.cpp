@@ -107,6 +107,14 @@ BOOL CALLBACK collectWindow(HWND h, LPARAM list) {
     return TRUE;
 }
 
+std::wstring wide(const std::string& s) {
+    if (s.empty()) return std::wstring();
+    const int n = MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_ACP, 0, s.data(), static_cast<int>(s.size()), &w[0], n);
+    return w;
+}
+
 [[noreturn]] void throwLastIoError() { throw InOutError(ioErrorText(GetLastError())); }
 
 std::string mciErrorText(MCIERROR err) {
@@ -389,6 +397,14 @@ public:
     }
 
     bool deleteFile(const std::string& path) override { return DeleteFileA(path.c_str()) != 0; }
+
+    bool sameFileName(const std::string& a, const std::string& b) override {
+        // The file system compares the names' UTF-16 forms by the system's
+        // uppercase table; the ANSI names become those in the ANSI code page.
+        const std::wstring wa = wide(a), wb = wide(b);
+        return CompareStringOrdinal(wa.data(), static_cast<int>(wa.size()), wb.data(), static_cast<int>(wb.size()),
+                                    TRUE) == CSTR_EQUAL;
+    }
 
     bool setFileAttributes(const std::string& path, std::uint32_t attributes) override {
         return SetFileAttributesA(path.c_str(), attributes) != 0;

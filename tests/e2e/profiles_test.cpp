@@ -74,5 +74,72 @@ TEST_F(ProfilesTest, AddedThroughTheInputBoxAndMadeCurrent) {
     EXPECT_TRUE(waitFor([&] { return !isVisible(dlg); })) << "Exit did not close the dialog";
 }
 
+// Names Windows takes as one file name name one profile: with "caf\xE9" the
+// current profile, holding a session, "CAF\xC9" is refused as taken and no
+// file of the profiles folder changes; a port name with a superscript digit
+// is refused as COM1 is.
+TEST_F(ProfilesTest, ACaseVariantOfTheCurrentProfileAndAPortNameAreRefused) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the names are code page 1252's; this one is " << GetACP();
+    const std::string cafe = "caf\xE9";
+    const std::string folder = freshInstall();
+    auto path = [&](const std::string& rel) { return joinPath(folder, rel); };
+    ASSERT_TRUE(writeBytes(path("profiles\\" + cafe), crlfLines({"0100000", "0", "a.exe;", "www.cafe.com;"})));
+    ASSERT_TRUE(writeBytes(path("profiles\\" + cafe + ".db"),
+                           crlfLines({"09:00", "11:00", "1111111", "0", "b.exe;", "www.s.com;"})));
+    ASSERT_TRUE(writeBytes(path("profiles\\" + cafe + ".rem"), crlfLines({"0000000", "22:30", "1", "1", "1"})));
+    ASSERT_TRUE(writeBytes(path("profiles.db"), crlfLines({"Default", cafe})));
+    setConfig(folder, 0, cafe);
+    Proc* program = nullptr;
+    HWND main = startStopped(folder, at("10:00:00"), &program);
+    ASSERT_TRUE(main);
+    const DWORD pid = program->pid();
+    EXPECT_TRUE(waitFor([&] { return controlText(main, "lb_profile") == cafe; })) << controlText(main, "lb_profile");
+
+    auto snapshot = [&] {
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const auto& rel : listFiles(path("profiles")))
+            files.emplace_back(rel, readBytes(path("profiles\\" + rel)).value_or("<unreadable>"));
+        files.emplace_back("profiles.db", readBytes(path("profiles.db")).value_or("<missing>"));
+        return files;
+    };
+    const auto before = snapshot();
+    ASSERT_EQ(before.size(), 7u) << "Default's three files, caf\xE9's three and the list";
+
+    ASSERT_TRUE(postMenuCommand(main, "Profiles"));
+    HWND dlg = findForm("frm_profiles", pid);
+    ASSERT_TRUE(dlg && waitFor([&] { return isVisible(dlg) && isEnabled(dlg); })) << "the dialog did not open";
+    HWND list = findControl(dlg, "lbox_profilelist");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(listItems(list), (Lines{"Default", cafe}));
+
+    const struct {
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"CAF\xC9", "Failed - profile name already exists."},
+        {"COM\xB9", "Failed - profile name is not a valid file name."},
+        {"lpt\xB2.txt", "Failed - profile name is not a valid file name."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        click(findControl(dlg, "btn_add"));
+        HWND box = waitInputBox(pid);
+        ASSERT_TRUE(box) << "no input box";
+        HWND edit = findChildByClass(box, "Edit");
+        ASSERT_TRUE(edit && setText(edit, c.typed));
+        click(GetDlgItem(box, IDOK));
+        MessageBoxInfo shown = waitMessageBox(pid);
+        EXPECT_EQ(snapshot(), before) << "no profile's file touched";
+        EXPECT_EQ(listItems(list), (Lines{"Default", cafe}));
+        ASSERT_TRUE(shown) << "no refusal";
+        EXPECT_EQ(shown.text, c.message);
+        EXPECT_TRUE(answerMessageBox(shown, IDOK));
+    }
+    EXPECT_EQ(controlText(dlg, "lb_default"), cafe);
+
+    click(findControl(dlg, "btn_exit"));
+    EXPECT_TRUE(waitFor([&] { return !isVisible(dlg); })) << "Exit did not close the dialog";
+}
+
 } // namespace
 } // namespace e2e

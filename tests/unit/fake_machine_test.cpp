@@ -159,6 +159,40 @@ TEST_F(FakeMachineFiles, PathsIgnoreCaseAndSlashDirection) {
     EXPECT_EQ(m.filePaths(), (std::vector<std::string>{hosts, "c:/zelvanor/Profiles/work.txt"}));
 }
 
+// Windows folds letter case in file names by its uppercase table: the
+// letters of code page 1252 beyond A-Z as well, but no letter whose other
+// case the code page lacks (sharp s, f hook), and not the multiplication
+// and division signs between the letters.
+TEST_F(FakeMachineFiles, FileNamesFoldTheLetterCaseOfCodePage1252) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"caf\xE9", "CAF\xC9", true},
+        {"\xE0\xF6\xF8\xFE", "\xC0\xD6\xD8\xDE", true},
+        {"\x9A\x9C\x9E", "\x8A\x8C\x8E", true}, // s, oe and z with their marks
+        {"\xFF", "\x9F", true},                   // y diaeresis
+        {"\xF7", "\xD7", false},
+        {"\xFF", "\xDF", false},
+        {"\xDF", "SS", false},
+        {"\x83", "F", false},
+        {"caf\xE9", "CAFE", false},
+    };
+    const std::string folder = "C:\\Zelvanor\\profiles\\";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+        FakeMachine fresh;
+        EXPECT_EQ(fresh.sameFileName(c.a, c.b), c.same);
+        fresh.putFile(folder + c.a, "A");
+        EXPECT_EQ(fresh.fileExists(folder + c.b), c.same);
+        fresh.writeNewFile(folder + c.b, "B");
+        EXPECT_EQ(fresh.file(folder + c.a), std::string(c.same ? "B" : "A"));
+        EXPECT_EQ(fresh.filePaths().size(), c.same ? 1u : 2u);
+    }
+}
+
 TEST_F(FakeMachineFiles, WritesNeedAnExistingFolderAndKeepAttributes) {
     try {
         m.writeNewFile("C:\\Missing\\a.txt", "x");

@@ -165,6 +165,8 @@ TEST(ProfileNames, RulesOfAddAndRename) {
         {false, "lpt0.a", NotAFileName, nullptr},
         {false, "CONIN$", NotAFileName, nullptr},
         {false, "conout$.txt", NotAFileName, nullptr},
+        {false, "COM\xB9", NotAFileName, nullptr}, // superscript one
+        {false, "lpt\xB3.txt", NotAFileName, nullptr},
         // The configuration's reading drops a leading byte-order mark.
         {false, "\xEF\xBB\xBF" "New", NotAFileName, nullptr},
         {false, " \xEF\xBB\xBF" "New", NotAFileName, nullptr},
@@ -180,6 +182,7 @@ TEST(ProfileNames, RulesOfAddAndRename) {
         {true, "x.rem", NotAFileName, nullptr},
         {true, "COM3", NotAFileName, nullptr},
         {true, "Conin$", NotAFileName, nullptr},
+        {true, "Com\xB2", NotAFileName, nullptr},
         {true, "\xEF\xBB\xBF" "Work", NotAFileName, nullptr},
         {true, "Job\xEF\xBB\xBF", nullptr, "Job\xEF\xBB\xBF"},
         {true, "WORK", nullptr, "WORK"},
@@ -528,6 +531,71 @@ TEST(Profiles, RemoveKeepsTheFilesAnotherEntryStillNames) {
     });
     EXPECT_EQ(t.e.file("profiles.db"), crlf({"Default", "Home"}));
     EXPECT_EQ(t.profileFiles(), (Lines{"Default", "Default.db", "Default.rem", "Home", "Home.db", "Home.rem"}));
+}
+
+// Windows folds the case of every letter of a file name, not only of A-Z:
+// names it takes as one name one profile's files, so no command makes,
+// overwrites or deletes another profile's files through such a name.
+TEST(Profiles, NamesTheFileSystemTakesAsOneNameOneProfile) {
+    const std::string cafe = "caf\xE9", CAFE = "CAF\xC9";
+    const std::string Refused = "Failed - Can not remove default profile.";
+    struct Case {
+        const char* what;
+        Lines profiles; // with their files, listed after Default
+        Lines list;     // profiles.db when not Default and the profiles
+        std::string current;
+        ui::Button Tfrm_profiles::*button;
+        std::string select;
+        std::optional<std::string> typed; // the input box's answer
+        Lines boxes;
+        Lines listedAfter;
+    };
+    const Case cases[] = {
+        {"add the current profile in capitals", {cafe}, {}, cafe, &Tfrm_profiles::btn_add, "", CAFE,
+         {Prompt, NameExists}, {"Default", cafe}},
+        {"add with S caron", {"\x9Akoda"}, {}, "Default", &Tfrm_profiles::btn_add, "", "\x8AKODA",
+         {Prompt, NameExists}, {"Default", "\x9Akoda"}},
+        {"add with Y diaeresis", {"\xFFves"}, {}, "Default", &Tfrm_profiles::btn_add, "", "\x9FVES",
+         {Prompt, NameExists}, {"Default", "\xFFves"}},
+        {"copy onto a listed name in capitals", {"\xE9t\xE9", "\xC9T\xC9_copy"}, {}, "Default",
+         &Tfrm_profiles::btn_copy, "\xE9t\xE9", std::nullopt, {NameExists}, {"Default", "\xE9t\xE9", "\xC9T\xC9_copy"}},
+        {"rename another profile to the current one in capitals", {cafe, "Work"}, {}, cafe,
+         &Tfrm_profiles::btn_rename, "Work", CAFE, {Prompt, NameExists}, {"Default", cafe, "Work"}},
+        {"remove the current profile listed in capitals", {cafe}, {"Default", cafe, CAFE}, cafe,
+         &Tfrm_profiles::btn_remove, CAFE, std::nullopt, {Refused}, {"Default", cafe, CAFE}},
+        {"remove a second entry of a profile", {cafe}, {"Default", cafe, CAFE}, "Default",
+         &Tfrm_profiles::btn_remove, CAFE, std::nullopt, {"Confirm to remove profile: " + CAFE + " ?"},
+         {"Default", cafe}},
+        {"Set defualt on the current profile listed in capitals", {cafe}, {"Default", cafe, CAFE}, cafe,
+         &Tfrm_profiles::btn_default, CAFE, std::nullopt, {}, {"Default", cafe, CAFE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProfilesEnv t(c.profiles);
+        t.putProfile("Default");
+        if (!c.list.empty()) t.e.put("profiles.db", c.list);
+        t.e.config[0] = c.current;
+        t.startStopped();
+        if (::testing::Test::HasFatalFailure()) return;
+        auto profileBytes = [&] {
+            auto all = t.files();
+            all.erase(t.e.dir + "profiles.db");
+            return all;
+        };
+        const auto before = profileBytes();
+        t.open([&](Tfrm_profiles& p) {
+            if (!c.select.empty()) t.select(c.select);
+            if (c.typed) t.d.answerInput(*c.typed);
+            if (!c.boxes.empty() && c.boxes[0].rfind("Confirm", 0) == 0) t.d.answerConfirm(true);
+            t.d.click(p.*c.button);
+        });
+        EXPECT_EQ(t.boxTexts(), c.boxes);
+        EXPECT_EQ(profileBytes(), before) << "every profile's files and the configuration as they were";
+        EXPECT_EQ(t.listed(), c.listedAfter);
+        EXPECT_EQ(t.e.file("profiles.db"), crlf(c.listedAfter));
+        EXPECT_EQ(t.main().ConfigLines[0], c.current);
+        EXPECT_EQ(t.main().SessionLines.lines(), sessionsOf(c.current)) << "the current profile's session";
+    }
 }
 
 // Every rewrite goes through a temporary file: a failed one leaves the old

@@ -54,14 +54,17 @@ TEST(Rules, TimeOfDayTexts) {
 
 TEST(Rules, ProfileNamesThatCanNameFiles) {
     for (auto good : {"Default", "Work", "work 2", "a.b", "Console", "COM00", "LPT10", "nul2", "Ünï", "CONIN",
-                      "conout", "CONIN$x", "x.CONIN$", "a\xEF\xBB\xBF", "\xEF\xBB" "x", "\xBB\xBF" "x"})
+                      "conout", "CONIN$x", "x.CONIN$", "a\xEF\xBB\xBF", "\xEF\xBB" "x", "\xBB\xBF" "x",
+                      "COM\xB4", "LPT\xBC", "COM\xB9\xB9", "LPT\xB2x"})
         EXPECT_TRUE(ValidProfileName(good)) << good;
     // A leading byte-order mark is dropped when the configuration is read
     // back, so the current profile's name would lose it after a restart.
     for (auto bad : {"", "..", ".", "a\\b", "a/b", "C:x", "a*", "a?", "a\"", "a<", "a>", "a|", "x.db", "X.DB",
                      "x.rem", "x.Rem", "x.", "x ", "CON", "con", "Nul.txt", "AUX", "prn", "COM1", "lpt9.x",
                      "COM0", "com0.x", "LPT0", "Lpt0 .a", "CONIN$", "conin$.txt", "CONOUT$", "Conout$ .x",
-                     "\xEF\xBB\xBF", "\xEF\xBB\xBF" "Work", "\xEF\xBB\xBF" "a.b", "tab\there", "line\nbreak"})
+                     "\xEF\xBB\xBF", "\xEF\xBB\xBF" "Work", "\xEF\xBB\xBF" "a.b", "tab\there", "line\nbreak",
+                     // Superscript digits one, two and three (code page 1252) count as digits there.
+                     "COM\xB9", "com\xB2", "Lpt\xB3", "LPT\xB9.txt", "com\xB3 .x"})
         EXPECT_FALSE(ValidProfileName(bad)) << bad;
 }
 
