@@ -93,7 +93,7 @@ void WriteHostsBlock(platform::Platform& p, const std::vector<std::string>& host
         p.writeNewFile(temp, text);
         if (existed) {
             try {
-                p.replaceFileKeepingAcl(path, temp); // keeps the file's security and attributes
+                p.replaceFileKeepingAcl(path, temp, std::string()); // keeps the file's security and attributes
                 return;
             } catch (const platform::InOutError&) {
                 // Refused, or the file went meanwhile: a plain replace may still work.

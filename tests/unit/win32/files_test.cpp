@@ -87,7 +87,7 @@ class Win32Replace : public ::testing::TestWithParam<ReplaceCase> {
 protected:
     void replace(platform::Platform& p, const Folder& d) {
         if (GetParam().keepingAcl)
-            p.replaceFileKeepingAcl(d.file("target.db"), d.file("new.tmp"));
+            p.replaceFileKeepingAcl(d.file("target.db"), d.file("new.tmp"), std::string());
         else
             p.replaceFile(d.file("new.tmp"), d.file("target.db"));
     }
