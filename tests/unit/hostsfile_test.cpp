@@ -226,6 +226,23 @@ TEST_F(HostsWrite, ReplacesThroughAFreshTemporaryFileKeepingAttributes) {
     EXPECT_EQ(m.filePaths(), (Hosts{hosts, foreign}));
 }
 
+// Windows replaces no read-only file, by either call: the write is refused
+// with the move's error and the file stays as it was.
+TEST_F(HostsWrite, AReadOnlyFileStaysAsItWas) {
+    namespace win = platform::win;
+    m.putFile(hosts, old);
+    m.setFileAttributes(hosts, win::FILE_ATTRIBUTE_READONLY);
+    try {
+        zelvanor::WriteHostsBlock(m, {"a.com"});
+        ADD_FAILURE() << "no error";
+    } catch (const platform::InOutError& e) {
+        EXPECT_EQ(std::string(e.what()), platform::ioErrorText(win::ERROR_ACCESS_DENIED));
+    }
+    EXPECT_EQ(m.file(hosts), old);
+    EXPECT_EQ(m.attributes(hosts), win::FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(m.filePaths(), Hosts{hosts});
+}
+
 // Every step of the write failing, alone and together, over a hosts file and
 // where there is none: afterwards the file is the old bytes (or still absent)
 // or the new ones, nothing between, and the error is raised when the file was
