@@ -83,29 +83,54 @@ std::string HostsFile(platform::Platform& p) { return p.systemDirectory() + "\\d
 
 void WriteHostsBlock(platform::Platform& p, const std::vector<std::string>& hosts) {
     const std::string path = HostsFile(p);
+    const std::string folder = platform::folderOf(path);
     const bool existed = p.fileExists(path);
     const std::string text = RewriteHostsBlock(existed ? p.readFile(path) : std::string(), hosts);
 
     // Only ever replaced whole, never written in place: a write that stops
     // part-way (a full disk) cuts the temporary file, not the user's.
-    const std::string temp = platform::temporaryFileName(p, platform::folderOf(path));
+    const std::string temp = platform::temporaryFileName(p, folder);
     try {
         p.writeNewFile(temp, text);
-        if (existed) {
-            try {
-                p.replaceFileKeepingAcl(path, temp); // keeps the file's security and attributes
-                return;
-            } catch (const platform::InOutError&) {
-                // Refused, or the file went meanwhile: a plain replace may still work.
-            }
-        }
-        // Its error is the one raised: it says why the file could not be put
-        // in place, where the replace's own codes say little.
-        p.replaceFile(temp, path);
     } catch (...) {
         p.deleteFile(temp);
         throw;
     }
+    // With a backup name a replace that fails half-way leaves the old file
+    // there; without one it can delete it (error 1176).
+    std::string backup;
+    if (existed) {
+        backup = platform::temporaryFileName(p, folder);
+        try {
+            p.replaceFileKeepingAcl(path, temp, backup); // keeps the file's security and attributes
+            if (p.fileExists(backup)) p.deleteFile(backup);
+            return;
+        } catch (const platform::InOutError&) {
+            // Refused, or the file went meanwhile: a plain replace may still work.
+        }
+    }
+    try {
+        // Its error is the one raised: it says why the file could not be put
+        // in place, where the replace's own codes say little.
+        p.replaceFile(temp, path);
+    } catch (const platform::InOutError& e) {
+        if (!existed || p.fileExists(path)) {
+            p.deleteFile(temp);
+            throw;
+        }
+        // The replace moved the old file away: put it back, else keep the
+        // file that holds the user's lines and say where it is.
+        const bool backedUp = p.fileExists(backup);
+        if (backedUp && p.moveFile(backup, path)) {
+            p.deleteFile(temp);
+            throw;
+        }
+        const std::string& kept = backedUp ? backup : temp;
+        if (!p.fileExists(kept)) throw;
+        if (backedUp) p.deleteFile(temp);
+        throw platform::InOutError(std::string(e.what()) + " - the hosts file is kept as " + kept);
+    }
+    if (!backup.empty() && p.fileExists(backup)) p.deleteFile(backup);
 }
 
 } // namespace zelvanor

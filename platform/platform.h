@@ -101,11 +101,18 @@ public:
     // write only fresh temporary files with it and then replace the target
     // (writeFileAtomic, the hosts file).
     virtual void writeNewFile(const std::string& path, const std::string& bytes) = 0;
-    // MoveFileExA with REPLACE_EXISTING | WRITE_THROUGH; raises InOutError.
+    // MoveFileExA with REPLACE_EXISTING | WRITE_THROUGH; a read-only target
+    // refuses. Raises InOutError.
     virtual void replaceFile(const std::string& from, const std::string& to) = 0;
     // ReplaceFileA: replacement takes the place of replaced, which must exist;
-    // replaced keeps its security and attributes. Raises InOutError.
-    virtual void replaceFileKeepingAcl(const std::string& replaced, const std::string& replacement) = 0;
+    // replaced keeps its security and attributes and, unless backup is empty,
+    // goes on under the backup name. Raises InOutError. Some failures move
+    // files even so: 1176 (ERROR_UNABLE_TO_MOVE_REPLACEMENT) leaves both where
+    // they were with a backup name, and without one replaced is gone; 1177
+    // (..._2) leaves replaced under the backup name (or some other one) and
+    // the replacement under its own.
+    virtual void replaceFileKeepingAcl(const std::string& replaced, const std::string& replacement,
+                                       const std::string& backup) = 0;
     // GetSystemDirectoryA, without a trailing "\".
     virtual std::string systemDirectory() = 0;
     virtual bool copyFile(const std::string& from, const std::string& to) = 0; // replaces the target

@@ -34,5 +34,9 @@ constexpr unsigned long ERROR_ACCESS_DENIED = 5;
 constexpr unsigned long ERROR_SHARING_VIOLATION = 32;
 constexpr unsigned long ERROR_HANDLE_DISK_FULL = 39;
 constexpr unsigned long ERROR_DISK_FULL = 112;
+// What a failed ReplaceFileA leaves depends on which of these it gives.
+constexpr unsigned long ERROR_UNABLE_TO_REMOVE_REPLACED = 1175;
+constexpr unsigned long ERROR_UNABLE_TO_MOVE_REPLACEMENT = 1176;
+constexpr unsigned long ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 = 1177;
 
 } // namespace platform::win

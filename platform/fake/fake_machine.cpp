@@ -409,6 +409,10 @@ void FakeMachine::replaceFile(const std::string& from, const std::string& to) {
     auto it = files_.find(key(from));
     if (it == files_.end()) throw InOutError(ioErrorText(win::ERROR_FILE_NOT_FOUND));
     if (!folderExists(folderOf(to))) throw InOutError(ioErrorText(win::ERROR_PATH_NOT_FOUND));
+    // As on the real system, a read-only file is not replaced.
+    auto target = files_.find(key(to));
+    if (target != files_.end() && target != it && (target->second.second.attributes & win::FILE_ATTRIBUTE_READONLY))
+        throw InOutError(ioErrorText(win::ERROR_ACCESS_DENIED));
     // The moved file brings its own attributes; the target's are gone with it.
     const FakeFile moved = it->second.second;
     files_.erase(it);
@@ -417,17 +421,37 @@ void FakeMachine::replaceFile(const std::string& from, const std::string& to) {
 
 // Unlike a move, the replaced file stays itself (name, attributes): only its
 // bytes change. As on the real system, a read-only file refuses, and a file
-// cannot replace itself.
-void FakeMachine::replaceFileKeepingAcl(const std::string& replaced, const std::string& replacement) {
-    constexpr std::uint32_t ReadOnly = 0x1;                  // FILE_ATTRIBUTE_READONLY
-    constexpr unsigned long UnableToMoveReplacement = 1176; // ERROR_UNABLE_TO_MOVE_REPLACEMENT
+// cannot replace itself. A backup name gets the old file, attributes and all.
+void FakeMachine::replaceFileKeepingAcl(const std::string& replaced, const std::string& replacement,
+                                        const std::string& backup) {
     unsigned long code = 0;
-    if (failing(FileOp::ReplaceKeep, code)) throw InOutError(ioErrorText(code));
+    const bool fails = failing(FileOp::ReplaceKeep, code);
     auto target = files_.find(key(replaced));
     auto source = files_.find(key(replacement));
+    const bool both = target != files_.end() && source != files_.end() && target != source;
+    if (fails) {
+        // What the real call documents for its code: 1176 without a backup
+        // name has lost the old file, 1177 has moved it aside and given the
+        // new file its attributes.
+        if (both && code == win::ERROR_UNABLE_TO_MOVE_REPLACEMENT && backup.empty()) files_.erase(target);
+        if (both && code == win::ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+            const FakeFile old = target->second.second;
+            source->second.second.attributes = old.attributes;
+            files_.erase(target);
+            std::string aside = backup;
+            for (unsigned n = 0; aside.empty(); ++n) { // else a name of the system's choosing
+                const std::string name = folderOf(replaced) + "~RF" + std::to_string(n) + ".TMP";
+                if (!files_.count(key(name))) aside = name;
+            }
+            files_[key(aside)] = {aside, old};
+        }
+        throw InOutError(ioErrorText(code));
+    }
     if (target == files_.end() || source == files_.end()) throw InOutError(ioErrorText(win::ERROR_FILE_NOT_FOUND));
-    if (target == source) throw InOutError(ioErrorText(UnableToMoveReplacement));
-    if (target->second.second.attributes & ReadOnly) throw InOutError(ioErrorText(win::ERROR_ACCESS_DENIED));
+    if (!both) throw InOutError(ioErrorText(win::ERROR_UNABLE_TO_MOVE_REPLACEMENT));
+    if (target->second.second.attributes & win::FILE_ATTRIBUTE_READONLY)
+        throw InOutError(ioErrorText(win::ERROR_ACCESS_DENIED));
+    if (!backup.empty()) files_[key(backup)] = {backup, target->second.second};
     target->second.second.bytes = source->second.second.bytes;
     files_.erase(source);
 }

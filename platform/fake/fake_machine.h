@@ -64,7 +64,9 @@ struct FakeSound {
 // Which file operation fails next, for fault-injection tests. A new file's
 // write has three steps, each counted once it is reached: Create, WriteNew
 // (the bytes) and Flush. Replace is the MoveFileExA swap, ReplaceKeep
-// ReplaceFileA, Move a plain MoveFileA.
+// ReplaceFileA, Move a plain MoveFileA. A failing ReplaceKeep leaves the files
+// as the real call documents for its code (1176, 1177 move files), every
+// other failure leaves them as they were.
 enum class FileOp { Create, WriteNew, Flush, Replace, ReplaceKeep, Copy, Move, Delete, Read };
 
 class FakeMachine : public Platform {
@@ -187,7 +189,8 @@ public:
     std::string readFile(const std::string& path) override;
     void writeNewFile(const std::string& path, const std::string& bytes) override;
     void replaceFile(const std::string& from, const std::string& to) override;
-    void replaceFileKeepingAcl(const std::string& replaced, const std::string& replacement) override;
+    void replaceFileKeepingAcl(const std::string& replaced, const std::string& replacement,
+                               const std::string& backup) override;
     std::string systemDirectory() override { return systemDirectoryValue; }
     bool copyFile(const std::string& from, const std::string& to) override;
     bool moveFile(const std::string& from, const std::string& to) override;

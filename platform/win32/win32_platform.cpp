@@ -368,10 +368,11 @@ public:
             throwLastIoError();
     }
 
-    void replaceFileKeepingAcl(const std::string& replaced, const std::string& replacement) override {
+    void replaceFileKeepingAcl(const std::string& replaced, const std::string& replacement,
+                               const std::string& backup) override {
         if (!whileInUse(replaced, [&] {
-                return ReplaceFileA(replaced.c_str(), replacement.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                                    nullptr, nullptr) != 0;
+                return ReplaceFileA(replaced.c_str(), replacement.c_str(), backup.empty() ? nullptr : backup.c_str(),
+                                    REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
             }))
             throwLastIoError();
     }

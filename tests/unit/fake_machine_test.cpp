@@ -280,7 +280,7 @@ TEST_F(FakeMachineFiles, ReplaceKeepingAclKeepsTheReplacedFileItself) {
 
     m.putFile(temp, "new hosts");
     m.setFileAttributes(temp, Archive);
-    m.replaceFileKeepingAcl("c:/windows/system32/drivers/etc/HOSTS", temp);
+    m.replaceFileKeepingAcl("c:/windows/system32/drivers/etc/HOSTS", temp, std::string());
     EXPECT_EQ(m.file(hosts), std::string("new hosts"));
     EXPECT_EQ(m.attributes(hosts), win::FILE_ATTRIBUTE_HIDDEN); // not the replacement's
     EXPECT_EQ(m.filePaths(), std::vector<std::string>{hosts});  // same name, replacement gone
@@ -305,7 +305,7 @@ TEST_F(FakeMachineFiles, ReplaceKeepingAclKeepsTheReplacedFileItself) {
         m.setFileAttributes(hosts, c.attributes);
         if (c.injected) m.failFileOp(FileOp::ReplaceKeep, c.code);
         try {
-            m.replaceFileKeepingAcl(c.replaced, temp);
+            m.replaceFileKeepingAcl(c.replaced, temp, std::string());
             ADD_FAILURE() << "no error";
         } catch (const platform::InOutError& e) {
             EXPECT_EQ(std::string(e.what()), platform::ioErrorText(c.code));
@@ -314,8 +314,107 @@ TEST_F(FakeMachineFiles, ReplaceKeepingAclKeepsTheReplacedFileItself) {
         EXPECT_EQ(m.file(temp), std::string("newer hosts"));
         EXPECT_EQ(m.attributes(hosts), c.attributes);
     }
-    EXPECT_THROW(m.replaceFileKeepingAcl(hosts, "C:\\Zelvanor\\none.tmp"), platform::InOutError);
+    EXPECT_THROW(m.replaceFileKeepingAcl(hosts, "C:\\Zelvanor\\none.tmp", std::string()), platform::InOutError);
     EXPECT_EQ(m.file(hosts), std::string("new hosts"));
+}
+
+// A replace that fails can still have moved files, as the real call documents
+// for its codes: with a backup name the old file is never lost, without one
+// 1176 has deleted it. A good replace leaves the old file under the backup name.
+TEST_F(FakeMachineFiles, ReplaceKeepingAclLeavesWhatTheRealCallDocuments) {
+    namespace win = platform::win;
+    constexpr std::uint32_t Archive = 0x20;
+    const std::string etc = "C:\\Windows\\System32\\drivers\\etc\\";
+    const std::string temp = etc + "~$zv1.tmp", backup = etc + "~$zv2.tmp";
+    using Bytes = std::optional<std::string>;
+    const Bytes none, old = std::string("old hosts"), fresh = std::string("new hosts");
+    struct Case {
+        const char* what;
+        std::optional<unsigned long> code; // the injected failure
+        bool withBackup;
+        Bytes hosts, temp, backup, aside; // aside: under a name the system chose
+    };
+    const Case cases[] = {
+        {"replaced, with a backup name", std::nullopt, true, fresh, none, old, none},
+        {"replaced, without", std::nullopt, false, fresh, none, none, none},
+        {"1175, with a backup name", win::ERROR_UNABLE_TO_REMOVE_REPLACED, true, old, fresh, none, none},
+        {"1175, without", win::ERROR_UNABLE_TO_REMOVE_REPLACED, false, old, fresh, none, none},
+        {"1176, with a backup name", win::ERROR_UNABLE_TO_MOVE_REPLACEMENT, true, old, fresh, none, none},
+        {"1176, without: the old file is gone", win::ERROR_UNABLE_TO_MOVE_REPLACEMENT, false, none, fresh, none, none},
+        {"1177, with: the old file under the backup name", win::ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, true, none, fresh,
+         old, none},
+        {"1177, without: the old file under another name", win::ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, false, none, fresh,
+         none, old},
+        {"another error", win::ERROR_SHARING_VIOLATION, true, old, fresh, none, none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m = FakeMachine();
+        m.putFile(hosts, "old hosts");
+        m.setFileAttributes(hosts, win::FILE_ATTRIBUTE_HIDDEN);
+        m.putFile(temp, "new hosts");
+        m.setFileAttributes(temp, Archive);
+        if (c.code) m.failFileOp(FileOp::ReplaceKeep, *c.code);
+        try {
+            m.replaceFileKeepingAcl(hosts, temp, c.withBackup ? backup : std::string());
+            EXPECT_FALSE(c.code) << "no error";
+        } catch (const platform::InOutError& e) {
+            ASSERT_TRUE(c.code) << e.what();
+            EXPECT_EQ(std::string(e.what()), platform::ioErrorText(*c.code));
+        }
+        EXPECT_EQ(m.file(hosts), c.hosts);
+        EXPECT_EQ(m.file(temp), c.temp);
+        EXPECT_EQ(m.file(backup), c.backup);
+        std::vector<std::string> others;
+        for (const auto& path : m.filePaths())
+            if (path != hosts && path != temp && path != backup) others.push_back(path);
+        ASSERT_EQ(others.size(), c.aside ? 1u : 0u);
+        if (c.aside) {
+            EXPECT_EQ(m.file(others[0]), c.aside);
+            EXPECT_EQ(platform::folderOf(others[0]), etc);
+        }
+        // The old file keeps its attributes wherever it is; after 1177 the new
+        // one has taken them too.
+        for (const auto& path : {hosts, backup}) {
+            if (m.file(path) == old) {
+                EXPECT_EQ(m.attributes(path), win::FILE_ATTRIBUTE_HIDDEN);
+            }
+        }
+        if (c.hosts == fresh) {
+            EXPECT_EQ(m.attributes(hosts), win::FILE_ATTRIBUTE_HIDDEN);
+        }
+        if (c.temp) {
+            EXPECT_EQ(m.attributes(temp), c.code == win::ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 ? win::FILE_ATTRIBUTE_HIDDEN
+                                                                                            : Archive);
+        }
+    }
+}
+
+// As on the real system, nothing takes the place of a read-only file, while
+// the read-only file itself can still be moved.
+TEST_F(FakeMachineFiles, AReadOnlyFileIsNotReplaced) {
+    namespace win = platform::win;
+    const std::string temp = "C:\\Windows\\System32\\drivers\\etc\\~$zv1.tmp";
+    const std::string backup = "C:\\Windows\\System32\\drivers\\etc\\~$zv2.tmp";
+    m.putFile(temp, "new hosts");
+    m.setFileAttributes(hosts, win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_HIDDEN);
+    const auto refused = [&](const char* what, auto step) {
+        SCOPED_TRACE(what);
+        try {
+            step();
+            ADD_FAILURE() << "no error";
+        } catch (const platform::InOutError& e) {
+            EXPECT_EQ(std::string(e.what()), platform::ioErrorText(win::ERROR_ACCESS_DENIED));
+        }
+        EXPECT_EQ(m.file(hosts), std::string("old hosts"));
+        EXPECT_EQ(m.filePaths(), (std::vector<std::string>{hosts, temp}));
+    };
+    refused("MoveFileExA", [&] { m.replaceFile(temp, hosts); });
+    refused("ReplaceFileA with a backup name", [&] { m.replaceFileKeepingAcl(hosts, temp, backup); });
+    const std::string moved = "C:\\Windows\\System32\\drivers\\etc\\hosts.old";
+    m.replaceFile(hosts, moved);
+    EXPECT_EQ(m.file(moved), std::string("old hosts"));
+    EXPECT_EQ(m.attributes(moved), win::FILE_ATTRIBUTE_READONLY | win::FILE_ATTRIBUTE_HIDDEN);
 }
 
 TEST_F(FakeMachineFiles, CopyMoveDeleteReportFailure) {

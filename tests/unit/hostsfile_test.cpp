@@ -226,14 +226,34 @@ TEST_F(HostsWrite, ReplacesThroughAFreshTemporaryFileKeepingAttributes) {
     EXPECT_EQ(m.filePaths(), (Hosts{hosts, foreign}));
 }
 
+// Windows replaces no read-only file, by either call: the write is refused
+// with the move's error and the file stays as it was.
+TEST_F(HostsWrite, AReadOnlyFileStaysAsItWas) {
+    namespace win = platform::win;
+    m.putFile(hosts, old);
+    m.setFileAttributes(hosts, win::FILE_ATTRIBUTE_READONLY);
+    try {
+        zelvanor::WriteHostsBlock(m, {"a.com"});
+        ADD_FAILURE() << "no error";
+    } catch (const platform::InOutError& e) {
+        EXPECT_EQ(std::string(e.what()), platform::ioErrorText(win::ERROR_ACCESS_DENIED));
+    }
+    EXPECT_EQ(m.file(hosts), old);
+    EXPECT_EQ(m.attributes(hosts), win::FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(m.filePaths(), Hosts{hosts});
+}
+
 // Every step of the write failing, alone and together, over a hosts file and
 // where there is none: afterwards the file is the old bytes (or still absent)
 // or the new ones, nothing between, and the error is raised when the file was
-// not replaced.
+// not replaced. Where the replace has moved the old file away and nothing can
+// be put back, the old bytes stay beside it and the error names that file.
 TEST_F(HostsWrite, EveryFailedStepLeavesTheOldFileOrTheNewOneWhole) {
     namespace win = platform::win;
     constexpr unsigned long IoDevice = 1117;             // ERROR_IO_DEVICE
-    constexpr unsigned long CannotRemoveReplaced = 1175; // ERROR_UNABLE_TO_REMOVE_REPLACED
+    constexpr unsigned long CannotRemoveReplaced = win::ERROR_UNABLE_TO_REMOVE_REPLACED;
+    constexpr unsigned long CannotMoveReplacement = win::ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+    constexpr unsigned long CannotMoveReplacement2 = win::ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
     struct Fault {
         FileOp op;
         unsigned long code;
@@ -243,6 +263,7 @@ TEST_F(HostsWrite, EveryFailedStepLeavesTheOldFileOrTheNewOneWhole) {
         const char* what;
         std::vector<Fault> faults;
         std::optional<unsigned long> raisedOverAFile, raisedForNoFile; // the error shown when not written
+        bool keptAside = false; // over a file: the old bytes are left in the backup, not in the hosts file
     };
     const Case cases[] = {
         {"nothing fails", {}, std::nullopt, std::nullopt},
@@ -271,10 +292,23 @@ TEST_F(HostsWrite, EveryFailedStepLeavesTheOldFileOrTheNewOneWhole) {
           {FileOp::Replace, win::ERROR_ACCESS_DENIED, 0},
           {FileOp::Delete, win::ERROR_ACCESS_DENIED, 0}},
          win::ERROR_ACCESS_DENIED, win::ERROR_ACCESS_DENIED},
-        {"the delete would fail, with nothing to delete", {{FileOp::Delete, win::ERROR_ACCESS_DENIED, 0}},
-         std::nullopt, std::nullopt},
+        {"a delete fails after a good write: only the old file's backup can stay",
+         {{FileOp::Delete, win::ERROR_ACCESS_DENIED, 0}}, std::nullopt, std::nullopt},
         {"the old file cannot be read", {{FileOp::Read, win::ERROR_SHARING_VIOLATION, 0}},
          win::ERROR_SHARING_VIOLATION, std::nullopt},
+        {"1176, the new file not renamed, then the move is refused",
+         {{FileOp::ReplaceKeep, CannotMoveReplacement, 0}, {FileOp::Replace, win::ERROR_ACCESS_DENIED, 0}},
+         win::ERROR_ACCESS_DENIED, win::ERROR_ACCESS_DENIED},
+        {"1177, the old file left as the backup: the move puts the new one in place",
+         {{FileOp::ReplaceKeep, CannotMoveReplacement2, 0}}, std::nullopt, std::nullopt},
+        {"1177, then the move is refused: the old file goes back",
+         {{FileOp::ReplaceKeep, CannotMoveReplacement2, 0}, {FileOp::Replace, win::ERROR_ACCESS_DENIED, 0}},
+         win::ERROR_ACCESS_DENIED, win::ERROR_ACCESS_DENIED},
+        {"1177, the move and the way back refused: the old file stays as the backup",
+         {{FileOp::ReplaceKeep, CannotMoveReplacement2, 0},
+          {FileOp::Replace, win::ERROR_ACCESS_DENIED, 0},
+          {FileOp::Move, win::ERROR_ACCESS_DENIED, 0}},
+         win::ERROR_ACCESS_DENIED, win::ERROR_ACCESS_DENIED, true},
     };
     const auto has = [](const Case& c, FileOp op) {
         for (const auto& f : c.faults)
@@ -282,10 +316,12 @@ TEST_F(HostsWrite, EveryFailedStepLeavesTheOldFileOrTheNewOneWhole) {
         return false;
     };
     const std::string temp = "C:\\Windows\\System32\\drivers\\etc\\~$zv" + std::to_string(m.ownPid()) + "-0.tmp";
+    const std::string backup = "C:\\Windows\\System32\\drivers\\etc\\~$zv" + std::to_string(m.ownPid()) + "-1.tmp";
     for (const auto& c : cases) {
         for (const bool exists : {true, false}) {
             SCOPED_TRACE(std::string(c.what) + (exists ? ", over a hosts file" : ", no hosts file"));
             const auto raised = exists ? c.raisedOverAFile : c.raisedForNoFile;
+            const bool aside = exists && c.keptAside;
             m = FakeMachine();
             if (exists) {
                 m.putFile(hosts, old);
@@ -297,13 +333,20 @@ TEST_F(HostsWrite, EveryFailedStepLeavesTheOldFileOrTheNewOneWhole) {
                 EXPECT_FALSE(raised) << "no error";
             } catch (const platform::InOutError& e) {
                 ASSERT_TRUE(raised) << e.what();
-                EXPECT_EQ(std::string(e.what()), platform::ioErrorText(*raised));
+                const std::string text = e.what(), cause = platform::ioErrorText(*raised);
+                if (aside) {
+                    EXPECT_EQ(text.rfind(cause, 0), 0u) << text;
+                    EXPECT_NE(text.find(backup), std::string::npos) << text;
+                } else {
+                    EXPECT_EQ(text, cause);
+                }
             }
             const std::string written = RewriteHostsBlock(exists ? old : std::string(), {"a.com"});
             const std::optional<std::string> before = exists ? std::optional<std::string>(old) : std::nullopt;
-            EXPECT_EQ(m.file(hosts), raised ? before : written);
+            EXPECT_EQ(m.file(hosts), aside ? std::nullopt : raised ? before : written);
             // A temporary file stays only where its delete failed, and never
-            // one that could pass for the hosts file.
+            // one that could pass for the hosts file; the old file's backup
+            // only where it holds the user's lines or its delete failed.
             Hosts left;
             if (m.hasFile(hosts)) left.push_back(hosts);
             if (raised && has(c, FileOp::Delete)) {
@@ -311,9 +354,13 @@ TEST_F(HostsWrite, EveryFailedStepLeavesTheOldFileOrTheNewOneWhole) {
                 const std::string part = m.file(temp).value_or("missing");
                 EXPECT_EQ(written.rfind(part, 0), 0u) << "part of the new text";
             }
+            if (aside || (exists && !raised && has(c, FileOp::Delete))) {
+                left.push_back(backup);
+                EXPECT_EQ(m.file(backup), old);
+            }
             EXPECT_EQ(m.filePaths(), left);
             // Untouched or replaced through ReplaceFileA: the file is still itself.
-            if (exists && (raised || !has(c, FileOp::ReplaceKeep))) {
+            if (m.hasFile(hosts) && exists && (raised || !has(c, FileOp::ReplaceKeep))) {
                 EXPECT_EQ(m.attributes(hosts), win::FILE_ATTRIBUTE_HIDDEN);
             }
         }

@@ -22,7 +22,10 @@ struct Folder {
         CreateDirectoryA(path.c_str(), nullptr);
     }
     ~Folder() {
-        for (const char* name : {"target.db", "new.tmp"}) DeleteFileA(file(name).c_str());
+        for (const char* name : {"target.db", "new.tmp", "backup.tmp"}) {
+            SetFileAttributesA(file(name).c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(file(name).c_str());
+        }
         RemoveDirectoryA(path.c_str());
     }
     std::string file(const char* name) const { return path + "\\" + name; }
@@ -81,13 +84,15 @@ struct ReplaceCase {
     const char* name;
     bool keepingAcl; // ReplaceFileA, else MoveFileExA
     DWORD share;     // how the other program opened the target
+    bool backup = false; // ReplaceFileA with a backup name
 };
 
 class Win32Replace : public ::testing::TestWithParam<ReplaceCase> {
 protected:
     void replace(platform::Platform& p, const Folder& d) {
         if (GetParam().keepingAcl)
-            p.replaceFileKeepingAcl(d.file("target.db"), d.file("new.tmp"));
+            p.replaceFileKeepingAcl(d.file("target.db"), d.file("new.tmp"),
+                                    GetParam().backup ? d.file("backup.tmp") : std::string());
         else
             p.replaceFile(d.file("new.tmp"), d.file("target.db"));
     }
@@ -104,6 +109,8 @@ TEST_P(Win32Replace, WaitsForAnotherProgramThatHasTheFileOpenForAMoment) {
         EXPECT_NO_THROW(replace(*p, d));
     }
     EXPECT_EQ(get(d.file("target.db")), "new");
+    EXPECT_EQ(get(d.file("new.tmp")), "<none>");
+    EXPECT_EQ(get(d.file("backup.tmp")), GetParam().backup ? "old" : "<none>");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,7 +118,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReplaceCase{"MoveSharingDelete", false, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
                       ReplaceCase{"MoveSharingRead", false, FILE_SHARE_READ},
                       ReplaceCase{"ReplaceSharingDelete", true, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
-                      ReplaceCase{"ReplaceSharingRead", true, FILE_SHARE_READ}),
+                      ReplaceCase{"ReplaceSharingRead", true, FILE_SHARE_READ},
+                      ReplaceCase{"ReplaceWithBackupSharingDelete", true,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+                      ReplaceCase{"ReplaceWithBackupSharingRead", true, FILE_SHARE_READ, true}),
     [](const ::testing::TestParamInfo<ReplaceCase>& i) { return std::string(i.param.name); });
+
+// What the fake machine does too: ReplaceFileA refuses a read-only file and
+// then moves nothing, not even to the backup name. (Wine's MoveFileExA, unlike
+// Windows', does replace a read-only file, so that half is the fake's alone.)
+TEST(Win32Files, ReplaceFileRefusesAReadOnlyFileAndMovesNothing) {
+    auto p = platform::win32::makePlatform();
+    Folder d;
+    put(d.file("target.db"), "old");
+    put(d.file("new.tmp"), "new");
+    ASSERT_TRUE(SetFileAttributesA(d.file("target.db").c_str(), FILE_ATTRIBUTE_READONLY));
+    try {
+        p->replaceFileKeepingAcl(d.file("target.db"), d.file("new.tmp"), d.file("backup.tmp"));
+        ADD_FAILURE() << "no error";
+    } catch (const platform::InOutError& e) {
+        EXPECT_EQ(std::string(e.what()), platform::ioErrorText(ERROR_ACCESS_DENIED));
+    }
+    EXPECT_EQ(get(d.file("target.db")), "old");
+    EXPECT_EQ(get(d.file("new.tmp")), "new");
+    EXPECT_EQ(get(d.file("backup.tmp")), "<none>");
+}
 
 } // namespace
