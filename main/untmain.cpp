@@ -229,14 +229,7 @@ void Tfrmmain::FormCreate() {
     // tick, and its own errors give one box at most, whatever the ticks
     // nested in that box did to the round.
     ui::Application::TickErrors errors;
-    auto step = [&](auto&& f) {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            application().reportUnattended(e, &errors);
-        }
-        return !Exiting;
-    };
+    auto step = [&](auto&& f) { return Unit(errors, f); };
     if (!step([&] { LoadConfiglist(folder + "config.db"); })) return;
     if (!step([&] { LoadprofileList(folder + "profiles.db"); })) return;
     if (!step([&] {

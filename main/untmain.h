@@ -304,6 +304,17 @@ private:
         std::int64_t start = 0, end = 0;
     };
     FireWindow NextFireWindow();
+    // Runs one step of the engine tick or the start-up: its error ends that
+    // step only and is reported as the round's; false once exiting.
+    template <class F>
+    bool Unit(ui::Application::TickErrors& errors, F&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            application().reportUnattended(e, &errors);
+        }
+        return !Exiting;
+    }
     // An event at time of day todMs + offsetMs: the day (as a DateTime date)
     // of the instant that falls in the window, if any.
     std::optional<ui::DateTime> FiresIn(const FireWindow& w, std::int64_t todMs, std::int64_t offsetMs);
