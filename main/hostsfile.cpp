@@ -99,12 +99,12 @@ void WriteHostsBlock(platform::Platform& p, const std::vector<std::string>& host
     // With a backup name a replace that fails half-way leaves the old file
     // there; without one it can delete it (error 1176).
     std::string backup;
+    bool placed = false;
     if (existed) {
         backup = platform::temporaryFileName(p, folder);
         try {
             p.replaceFileKeepingAcl(path, temp, backup); // keeps the file's security and attributes
-            if (p.fileExists(backup)) p.deleteFile(backup);
-            return;
+            placed = true;
         } catch (const platform::InOutError&) {
             // Refused, or the file went meanwhile: a plain replace may still work.
         }
@@ -112,7 +112,7 @@ void WriteHostsBlock(platform::Platform& p, const std::vector<std::string>& host
     try {
         // Its error is the one raised: it says why the file could not be put
         // in place, where the replace's own codes say little.
-        p.replaceFile(temp, path);
+        if (!placed) p.replaceFile(temp, path);
     } catch (const platform::InOutError& e) {
         if (!existed || p.fileExists(path)) {
             p.deleteFile(temp);

@@ -594,14 +594,13 @@ void Form::setVisible(bool v) {
             if (!stops.empty()) stops.front()->setFocus();
         }
         if (!building_) {
-            if (showReport_) {
-                try {
-                    fire(onShow);
-                } catch (const std::exception& e) {
+            try {
+                fire(onShow);
+            } catch (const std::exception& e) {
+                if (showReport_)
                     (*showReport_)(e);
-                }
-            } else {
-                app_.dispatch([&] { fire(onShow); });
+                else
+                    app_.showError(e);
             }
         }
         if (!visible_) return; // the show handler hid it again

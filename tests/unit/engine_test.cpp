@@ -632,22 +632,17 @@ TEST_F(ReminderCase, PopUpsTheEngineShowsTellTheirSoundErrorsAsItsOwn) {
             env.drv.onModal("frm_reminderShow", popUp);
             env.drv.onModal("frm_shutdown", popUp);
         }
-        auto* hb = dynamic_cast<ui::headless::HeadlessBackend*>(env.env.backend.get());
-        int open = 0, most = 0;
-        hb->onBox = [&](const ui::BoxRecord&) {
-            most = std::max(most, ++open);
-            // The user reads the first box past the pop-ups' time.
+        // The user reads the first box past the pop-ups' time.
+        env.watchBoxes([&] {
             if (env.boxes().size() == 1 && !c.sessions.empty()) env.advance(61000);
-            --open;
-        };
+        });
         env.startRunning();
         env.advance(61000);
-        hb->onBox = nullptr;
         EXPECT_EQ(shown, c.shown);
         Lines texts;
         for (auto& b : env.boxes()) texts.push_back(b.text);
         EXPECT_EQ(texts, c.boxes);
-        EXPECT_EQ(most, 1);
+        EXPECT_EQ(env.mostOpenBoxes, 1);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The main program on the headless back end, over a fake machine holding a
 // fresh installation folder "C:\Zelvanor\" with the installed data files.
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +86,20 @@ struct ProgramEnv {
     zelvanor::Tfrmmain& main() { return *program->frmmain; }
     void advance(int ms) { drv.advance(ms); }
     std::vector<ui::BoxRecord> boxes() const { return env.driver->boxes(); }
+
+    // From now on every box counts into mostOpenBoxes (the most open at one
+    // time), and inside runs while it is open, before it is answered.
+    int mostOpenBoxes = 0;
+    void watchBoxes(std::function<void()> inside = {}) {
+        dynamic_cast<ui::headless::HeadlessBackend&>(*env.backend).onBox = [this, inside](const ui::BoxRecord&) {
+            mostOpenBoxes = std::max(mostOpenBoxes, ++openBoxes_);
+            if (inside) inside();
+            --openBoxes_;
+        };
+    }
+
+private:
+    int openBoxes_ = 0;
 };
 
 } // namespace zvtest

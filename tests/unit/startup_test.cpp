@@ -199,24 +199,18 @@ TEST(StartUp, OneBadFileGivesOneErrorBoxThroughStartUpAndTheTicks) {
         {"a reminder with a bad time", badReminders(1)},
         {"100 reminders with bad times", badReminders(100)},
     };
-    auto hbOf = [](ProgramEnv& e) { return dynamic_cast<ui::headless::HeadlessBackend*>(e.env.backend.get()); };
     for (auto& c : cases) {
         // Closed at once, or left open while the timers run on.
         for (int held : {0, 2500}) {
             ProgramEnv e;
             c.setup(e);
-            int open = 0, most = 0;
-            hbOf(e)->onBox = [&](const ui::BoxRecord&) {
-                most = std::max(most, ++open);
-                e.advance(held);
-                --open;
-            };
+            e.watchBoxes([&] { e.advance(held); });
             e.start();
             e.advance(6000);
             std::vector<std::string> texts;
             for (auto& b : e.boxes()) texts.push_back(b.text);
             EXPECT_EQ(texts.size(), 1u) << c.what << ", held " << held << ": " << ::testing::PrintToString(texts);
-            EXPECT_EQ(most, 1) << c.what << ", held " << held << ": two boxes open at once";
+            EXPECT_EQ(e.mostOpenBoxes, 1) << c.what << ", held " << held << ": two boxes open at once";
         }
     }
 }
@@ -273,13 +267,7 @@ TEST(StartUp, FailedStepLeavesTheLaterStepsToRun) {
             };
             e.drv.onModal("frm_reminderShow", popUp);
             e.drv.onModal("frm_shutdown", popUp);
-            auto* hb = dynamic_cast<ui::headless::HeadlessBackend*>(e.env.backend.get());
-            int open = 0, most = 0;
-            hb->onBox = [&](const ui::BoxRecord&) {
-                most = std::max(most, ++open);
-                e.advance(held);
-                --open;
-            };
+            e.watchBoxes([&] { e.advance(held); });
             e.start();
             auto& f = e.main();
             EXPECT_FALSE(f.visible()) << "started behind its icon";
@@ -290,13 +278,12 @@ TEST(StartUp, FailedStepLeavesTheLaterStepsToRun) {
             EXPECT_EQ(f.ReminderLines.count(), 9);
             EXPECT_EQ(f.lb_sessionList.items().lines(), c.sessions);
             e.advance(61000);
-            hb->onBox = nullptr;
             EXPECT_EQ(shown, (std::vector<std::string>{"Reminder - It's time 12:01", "Reminder for shutdown at 12:11"}));
             EXPECT_FALSE(f.m_run.enabled()) << "running";
             std::vector<std::string> texts;
             for (auto& b : e.boxes()) texts.push_back(b.text);
             EXPECT_EQ(texts, std::vector<std::string>{c.error});
-            EXPECT_EQ(most, 1);
+            EXPECT_EQ(e.mostOpenBoxes, 1);
             if (c.error.rfind("List", 0) != 0) { // a short whole-day file has no host list
                 EXPECT_EQ(e.hosts(), UserLines + block({"www.wd.com"})) << "the whole-day hosts reach the file";
             }
