@@ -282,9 +282,9 @@ public:
 
     // Engine bookkeeping, visible for tests.
     std::optional<std::int64_t> LastWindowEnd; // ms since 1899-12-30
-    // LastWindowEnd is the moment the engine was switched on: the first
-    // window starts there however late its tick comes.
-    bool FirstWindowPending = false;
+    // The end of the latest window of this run of the program; a Stop keeps
+    // it, so a Run soon after does not see those events again.
+    std::optional<std::int64_t> CoveredUntil;
     void EngineSwitchedOn();
     struct QueuedReminder {
         std::string caption, subject;

@@ -92,7 +92,6 @@ void Tfrmmain::M_stopClick() {
     StopCodePassed = false;
     timer_tofocuson.setEnabled(false);
     LastWindowEnd.reset();
-    FirstWindowPending = false;
     Running(false);
     m_run.setEnabled(true);
     M_stop.setEnabled(false);

@@ -395,10 +395,12 @@ TEST_F(ReminderCase, FirstWindowStartsWhenTheEngineWasSwitchedOn) {
     };
     const Case cases[] = {
         {"start half a second before", false, 500, 1000, 1},
-        {"start, the first tick 3 s late", false, 500, 3000, 1},
+        {"start, the first tick 2 s late", false, 500, 2000, 1},
+        {"start, the first tick 3 s late", false, 500, 3000, 0},
         {"start just after the minute", false, 1001, 1000, 0},
         {"Run half a second before", true, 500, 1000, 1},
-        {"Run, the first tick 3 s late", true, 500, 3000, 1},
+        {"Run, the first tick 2 s late", true, 500, 2000, 1},
+        {"Run, the first tick 3 s late", true, 500, 3000, 0},
         {"Run just after the minute", true, 1001, 1000, 0},
     };
     for (const Case& c : cases) {
@@ -431,12 +433,97 @@ TEST_F(ReminderCase, FirstWindowStartsWhenTheEngineWasSwitchedOn) {
             else
                 m.setNow(2026, 12, 14, 12, 1, 0, c.onAtMs - 1000);
             env.start();
-            m.advanceMs(c.firstTickMs - 1000); // the start-up took this much longer
-            env.advance(1000);
+            m.advanceMs(c.firstTickMs); // the start-up took this long
+            env.advance(0);
         }
         env.advance(5000);
         EXPECT_EQ(reminders, c.fires);
         EXPECT_EQ(warnings, c.fires);
+    }
+}
+
+// A first tick that comes long after the switch-on (the machine slept, the
+// clock was set forward) starts its window anew, as any late tick does:
+// nothing of the hours in between fires, and no shutdown long past starts.
+TEST(FireWindow, FirstTickHoursAfterTheSwitchOnFiresNothingOfTheGap) {
+    enum class On { Start, Run, PauseEnd };
+    for (On on : {On::Start, On::Run, On::PauseEnd}) {
+        SCOPED_TRACE(static_cast<int>(on));
+        ProgramEnv env; // Monday
+        // The shutdown at 06:20 (warning at 06:10), reminders at 06:30 and 08:00.
+        env.put("profiles\\Default.rem", {"1111111", "06:20", "1", "0", "0", "06:30", "0", "1111111", "a", "08:00",
+                                          "0", "1111111", "b"});
+        int popUps = 0;
+        for (const char* name : {"frm_reminderShow", "frm_shutdown"})
+            for (int n = 0; n < 4; ++n)
+                env.drv.onModal(name, [&](ui::Form& form) {
+                    ++popUps;
+                    form.close();
+                });
+        auto& m = env.m;
+        if (on == On::Start) {
+            m.setNow(2026, 12, 14, 6, 0, 0);
+            env.start();
+        } else {
+            m.setNow(2026, 12, 14, 5, 0, 0);
+            env.startRunning();
+            env.advance(1000);
+            env.main().M_stopClick();
+            m.setNow(2026, 12, 14, 6, 0, 0);
+            if (on == On::Run)
+                env.main().m_runClick();
+            else
+                env.main().T_pauseTimer();
+        }
+        ASSERT_TRUE(env.main().timer_tofocuson.enabled());
+        m.advanceMs(2 * 3600 * 1000 + 20 * 60 * 1000); // 08:20:00, the first tick
+        env.advance(1000);
+        env.advance(5000);
+        EXPECT_EQ(popUps, 0);
+        EXPECT_TRUE(m.shellCalls.empty()) << "no shutdown for 06:20";
+        EXPECT_TRUE(env.boxes().empty());
+    }
+}
+
+// A Stop and a Run within one tick: the next window starts where the last one
+// before the Stop ended, so an event in that span is seen once.
+TEST(FireWindow, QuickStopAndRunSeesNoEventTwice) {
+    struct Case {
+        const char* what;
+        Lines rem;
+        bool shutdown;
+    };
+    const Case cases[] = {
+        {"a reminder at 12:01", {"0000000", "22:30", "1", "0", "0", "12:01", "0", "1111111", "r"}, false},
+        {"the shutdown at 12:01", {"1111111", "12:01", "0", "0", "0"}, true},
+    };
+    for (const Case& c : cases) {
+        for (bool viaPause : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (viaPause ? ", a pause's end" : ", Stop and Run"));
+            ProgramEnv env;
+            env.put("profiles\\Default.rem", c.rem);
+            int reminders = 0;
+            for (int n = 0; n < 2; ++n)
+                env.drv.onModal("frm_reminderShow", [&](ui::Form& form) {
+                    ++reminders;
+                    form.close();
+                });
+            auto& m = env.m;
+            m.setNow(2026, 12, 14, 12, 0, 58, 600);
+            env.startRunning(); // Run at 58.7
+            env.advance(1000);  // the tick at 59.7 sees up to 12:01:00.7
+            EXPECT_EQ(reminders + static_cast<int>(m.shellCalls.size()), 1);
+            m.advanceMs(100);
+            env.main().M_stopClick(); // 59.8
+            m.advanceMs(100);
+            if (viaPause)
+                env.main().T_pauseTimer(); // 59.9
+            else
+                env.main().m_runClick();
+            env.advance(5000);
+            EXPECT_EQ(reminders, c.shutdown ? 0 : 1);
+            EXPECT_EQ(m.shellCalls.size(), c.shutdown ? 1u : 0u);
+        }
     }
 }
 
