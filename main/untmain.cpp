@@ -1,6 +1,8 @@
 #include "main/untmain.h"
 
 #include <array>
+#include <exception>
+#include <vector>
 
 #include "dialogs/unt_Options.h"
 #include "dialogs/unt_checkcode.h"
@@ -225,50 +227,55 @@ void Tfrmmain::FormCreate() {
     EnableDebugPrivilege(p);
     const std::string folder = ExeFolder();
     // A failed step ends only itself: every later step that does not need
-    // its result still runs. The creation shares one round with the first
-    // tick, and its own errors give one box at most, whatever the ticks
-    // nested in that box did to the round.
-    ui::Application::TickErrors errors;
-    auto step = [&](auto&& f) { return Unit(errors, f); };
-    if (!step([&] { LoadConfiglist(folder + "config.db"); })) return;
-    if (!step([&] { LoadprofileList(folder + "profiles.db"); })) return;
-    if (!step([&] {
-            if (auto path = ProfilePath(".db")) LoadSessionList(*path);
-        }))
-        return;
+    // its result still runs. Its error is told after the last step, so what
+    // falls due while the user reads the box comes after it. The creation
+    // shares one round with the first tick, and its own errors give one box
+    // at most, whatever the ticks nested in that box did to the round.
+    std::vector<std::exception_ptr> failed;
+    auto step = [&](auto&& f) {
+        try {
+            f();
+        } catch (const std::exception&) {
+            failed.push_back(std::current_exception());
+        }
+    };
+    step([&] { LoadConfiglist(folder + "config.db"); });
+    step([&] { LoadprofileList(folder + "profiles.db"); });
+    step([&] {
+        if (auto path = ProfilePath(".db")) LoadSessionList(*path);
+    });
     bool wholeDayLoaded = false;
-    if (!step([&] {
-            if (auto path = ProfilePath("")) LoadWholedayList(*path);
-            wholeDayLoaded = true;
-        }))
-        return;
+    step([&] {
+        if (auto path = ProfilePath("")) LoadWholedayList(*path);
+        wholeDayLoaded = true;
+    });
     // A second instance leaves the hosts file, the autostart value and the
     // folder to the first one. A whole-day list loaded half-way is not written.
-    if (!step([&] {
-            if (!SecondInstance && wholeDayLoaded) ApplyWholeDayHosts();
-        }))
-        return;
-    if (!step([&] {
-            if (auto path = ProfilePath(".rem")) LoadReminderList(*path);
-        }))
-        return;
-    if (!step([&] { LoadSound(); })) return;
+    step([&] {
+        if (!SecondInstance && wholeDayLoaded) ApplyWholeDayHosts();
+    });
+    step([&] {
+        if (auto path = ProfilePath(".rem")) LoadReminderList(*path);
+    });
+    step([&] { LoadSound(); });
     CurrentSessionIndex = -1;
     if (!SecondInstance) p.setFileAttributes(folder, platform::win::FILE_ATTRIBUTE_HIDDEN);
     lb_note2.setCaption("");
     lb_note2.setEnabled(false);
-    if (!step([&] {
-            if (SecondInstance) return;
-            if (IsOn(ConfigLines[1]))
-                AddAutoRun(p);
-            else
-                DelAutoRun(p);
-        }))
-        return;
+    step([&] {
+        if (SecondInstance) return;
+        if (IsOn(ConfigLines[1]))
+            AddAutoRun(p);
+        else
+            DelAutoRun(p);
+    });
     // A second instance is about to end: an icon of its own would outlive it.
     step([&] {
         if (IsOn(ConfigLines[10]) && !SecondInstance) StartToIcon();
     });
+    ui::Application::TickErrors errors;
+    for (auto& e : failed)
+        if (!Unit(errors, [&] { std::rethrow_exception(e); })) return;
 }
 
 void Tfrmmain::Del_MultiRun() {

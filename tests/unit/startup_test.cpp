@@ -291,6 +291,50 @@ TEST(StartUp, FailedStepLeavesTheLaterStepsToRun) {
     }
 }
 
+// The creation tells a failed step's error after its last step: what falls
+// due while the user reads that box comes after it, as under the engine's boxes.
+TEST(StartUp, ErrorBoxOfAFailedStepComesAfterTheLastStep) {
+    using platform::fake::FileOp;
+    const std::pair<const char*, std::function<void(ProgramEnv&)>> cases[] = {
+        {"whole-day file missing", [](ProgramEnv& e) { e.m.deleteFile(e.dir + "profiles\\Default"); }},
+        {"hosts file held by another program",
+         [](ProgramEnv& e) {
+             e.m.failFileOp(FileOp::ReplaceKeep, win::ERROR_SHARING_VIOLATION, 0);
+             e.m.failFileOp(FileOp::Replace, win::ERROR_SHARING_VIOLATION, 0);
+         }},
+    };
+    for (auto& [what, setup] : cases) {
+        SCOPED_TRACE(what);
+        ProgramEnv e;
+        e.m.setNow(2026, 12, 14, 12, 0, 59); // Monday
+        e.config[10] = "1";                   // start to icon
+        e.put("profiles\\Default.rem", {"0100000", "12:11", "1", "0", "0", "12:01", "0", "1111111", "Stretch"});
+        setup(e);
+        int remindersAtBox = -1;
+        bool iconAtBox = false;
+        e.watchBoxes([&] {
+            // The program object is still being made: the main window by its name.
+            auto* main = dynamic_cast<zelvanor::Tfrmmain*>(e.env.app->findForm("frmmain"));
+            remindersAtBox = main ? main->ReminderLines.count() : -1;
+            iconAtBox = e.m.trayIconPresent;
+            e.advance(3000); // the user reads the box
+        });
+        std::vector<std::string> shown;
+        auto popUp = [&](ui::Form& form) {
+            shown.push_back(form.caption());
+            form.close();
+        };
+        e.drv.onModal("frm_reminderShow", popUp);
+        e.drv.onModal("frm_shutdown", popUp);
+        e.start();
+        EXPECT_EQ(remindersAtBox, 9) << "the reminders were loaded before the box";
+        EXPECT_TRUE(iconAtBox) << "the last step ran before the box";
+        e.advance(5000);
+        EXPECT_EQ(shown, (std::vector<std::string>{"Reminder - It's time 12:01", "Reminder for shutdown at 12:11"}));
+        EXPECT_EQ(e.boxes().size(), 1u);
+    }
+}
+
 TEST(StartUp, PopUpsDueUnderAStartUpErrorBoxAreShownOnceTheFormsExist) {
     ProgramEnv e; // Monday 12:00:00
     e.config.resize(10); // creation fails after the reminders are loaded
