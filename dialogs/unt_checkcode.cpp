@@ -1,7 +1,10 @@
 #include "dialogs/unt_checkcode.h"
 
+#include <exception>
+
 #include "dialogs/unt_Options.h"
 #include "dialogs/unt_pause.h"
+#include "main/checkcode.h"
 #include "main/program.h"
 #include "main/untmain.h"
 #include "reminders/unt_shutdown.h"
@@ -65,16 +68,31 @@ void Tfrm_checkcode::Ask(const std::string& purpose) {
 
 void Tfrm_checkcode::FormShow() {
     codeMade_ = false;
-    btn_retryClick();
+    try {
+        btn_retryClick();
+    } catch (...) {
+        // Made with the options' length for a line they cannot show.
+        if (codeMade_) setCaption("Check code - " + std::to_string(OtherCodeLength) + " bits");
+        throw;
+    }
     setCaption("Check code - " + program_.frmmain->ConfigLines[7] + " bits");
 }
 
 void Tfrm_checkcode::btn_retryClick() {
     Tfrmmain& m = *program_.frmmain;
-    // A bad length line raises here, before anything has changed. A longer
-    // code would take seconds and much memory at every request.
-    const int n = ui::StrToInt(m.ConfigLines[7]);
-    if (n > MaxCodeLength) throw ui::ConvertError("'" + m.ConfigLines[7] + "' is not a valid check code length");
+    // A line that gives no usable length is told, and the code takes the
+    // length the options show for it, so the guarded command stays within
+    // reach. A longer code would take seconds and much memory at every request.
+    const std::string line = m.ConfigLines[7];
+    std::exception_ptr bad;
+    int n = OtherCodeLength;
+    try {
+        n = ui::StrToInt(line);
+        if (n > MaxCodeLength) throw ui::ConvertError("'" + line + "' is not a valid check code length");
+    } catch (const ui::ConvertError&) {
+        bad = std::current_exception();
+        n = OtherCodeLength;
+    }
     std::string code;
     m.Checkcode(n, code);
     lb_checkcode.setCaption(code);
@@ -90,6 +108,7 @@ void Tfrm_checkcode::btn_retryClick() {
     btn_OK.setLeft(btn_cancel.left() - 76);
     btn_retry.setLeft(btn_cancel.left() + 76);
     edt_checkcode.setText("");
+    if (bad) std::rethrow_exception(bad);
 }
 
 void Tfrm_checkcode::btn_OKClick() {

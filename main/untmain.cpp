@@ -2,6 +2,7 @@
 
 #include <array>
 #include <exception>
+#include <iterator>
 #include <vector>
 
 #include "dialogs/unt_Options.h"
@@ -370,10 +371,9 @@ void Tfrmmain::LoadConfig() {
     tick(&Tfrm_Options::cb_checkexit, 5);
     tick(&Tfrm_Options::cb_checksave, 6);
     const int bits = ui::StrToInt(ConfigLines[7]);
-    static const int lengths[] = {5, 10, 20, 40, 60, 80, 100, 150, 200, 300};
-    int item = 1; // any other length shows "10"
-    for (int i = 0; i < 10; ++i)
-        if (lengths[i] == bits) item = i;
+    int item = OtherCodeLengthItem;
+    for (int i = 0; i < static_cast<int>(std::size(CodeLengths)); ++i)
+        if (CodeLengths[i] == bits) item = i;
     if (o) o->cmb_bits.setItemIndex(item);
     tick(&Tfrm_Options::cb_checkPause, 8);
     ApplyWholeDayPanel();

@@ -106,9 +106,10 @@ TEST_F(StartExitTest, ExitAsksForTheShownCheckCodeWhenConfigured) {
     EXPECT_EQ(hosts(), stopped_);
 }
 
-// A length the dialog cannot make a code of: its box, then the dialog, whose
-// OK with nothing typed refuses as for a wrong code and does not exit.
-TEST_F(StartExitTest, ExitWithAnUnusableCheckCodeLengthIsRefused) {
+// A length the dialog cannot make a code of: its box, then the dialog with a
+// code of the length the options show for such a line ("10"). OK with nothing
+// typed refuses as for a wrong code; the code shown, typed, ends the program.
+TEST_F(StartExitTest, ExitWithAnUnusableCheckCodeLengthAsksForACodeOfTen) {
     std::string folder = freshInstall({hostsSession()});
     setConfig(folder, 5, "1");
     setConfig(folder, 7, "1001");
@@ -123,9 +124,12 @@ TEST_F(StartExitTest, ExitWithAnUnusableCheckCodeLengthIsRefused) {
     ASSERT_TRUE(answerMessageBox(error, IDOK));
     HWND dialog = findForm("frm_checkcode", program->pid());
     ASSERT_TRUE(dialog && waitFor([&] { return isVisible(dialog); })) << "no check-code dialog";
-    HWND edit = findControl(dialog, "edt_checkcode"), ok = findControl(dialog, "btn_OK");
-    ASSERT_TRUE(edit && ok);
+    HWND shown = findControl(dialog, "lb_checkcode"), edit = findControl(dialog, "edt_checkcode"),
+         ok = findControl(dialog, "btn_OK");
+    ASSERT_TRUE(shown && edit && ok);
     EXPECT_EQ(textOf(edit), "");
+    const std::string code = textOf(shown);
+    ASSERT_EQ(code.size(), 10u) << "'" << code << "'";
 
     click(ok);
     MessageBoxInfo box = waitMessageBox(program->pid());
@@ -135,6 +139,12 @@ TEST_F(StartExitTest, ExitWithAnUnusableCheckCodeLengthIsRefused) {
     EXPECT_TRUE(program->running());
     EXPECT_TRUE(isVisible(dialog));
     EXPECT_EQ(hosts(), running_) << "the block stays";
+
+    typeChars(edit, code);
+    ASSERT_TRUE(waitFor([&] { return textOf(edit) == code; })) << textOf(edit);
+    click(ok);
+    EXPECT_TRUE(program->waitExit()) << "the code shown did not end the program";
+    EXPECT_EQ(hosts(), stopped_);
 }
 
 TEST_F(StartExitTest, SecondStartEndsQuietlyAndLeavesEverythingToTheFirst) {

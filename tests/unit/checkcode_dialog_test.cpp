@@ -347,7 +347,9 @@ TEST_F(CheckCode, LengthLineZeroGivesAnEmptyCodeThatAnEmptyEntryMatches) {
     EXPECT_TRUE(e.boxes().empty());
 }
 
-TEST_F(CheckCode, LengthLineNotANumberShowsItsErrorAndOpensUnchanged) {
+// A length line that is not a number is told, and the code takes the length
+// the options show for such a line, so the guarded command stays in reach.
+TEST_F(CheckCode, LengthLineNotANumberShowsItsErrorAndMakesACodeOfTheOptionsLength) {
     setLength("5");
     std::string shown;
     ask("Stop", [&](Tfrm_checkcode& f) {
@@ -355,7 +357,6 @@ TEST_F(CheckCode, LengthLineNotANumberShowsItsErrorAndOpensUnchanged) {
         d.type(f.edt_checkcode, "typed");
         d.click(f.btn_cancel);
     });
-    const int width = dlg().width();
     for (const char* line : {"abc", "10 ", "", "5x"}) {
         SCOPED_TRACE(line);
         setLength(line);
@@ -366,16 +367,17 @@ TEST_F(CheckCode, LengthLineNotANumberShowsItsErrorAndOpensUnchanged) {
             EXPECT_EQ(e.boxes()[0].kind, BoxKind::Error);
             EXPECT_EQ(e.boxes()[0].caption, "Zelvanor");
             EXPECT_EQ(e.boxes()[0].text, error);
-            EXPECT_EQ(f.caption(), "Check code - 5 bits");
-            EXPECT_EQ(code(), shown);
-            EXPECT_EQ(f.edt_checkcode.text(), "typed");
-            EXPECT_EQ(f.width(), width);
-            EXPECT_EQ(f.left(), (Screen.width - width) / 2);
-            d.click(f.btn_retry); // the same error, nothing changed
+            EXPECT_EQ(f.caption(), "Check code - 10 bits");
+            EXPECT_EQ(code().size(), 10u);
+            EXPECT_EQ(f.edt_checkcode.text(), "") << "a new code empties the edit";
+            EXPECT_EQ(f.left(), (Screen.width - f.width()) / 2);
+            d.type(f.edt_checkcode, "typed");
+            d.click(f.btn_retry); // the same error, and a new code of ten
             ASSERT_EQ(e.boxes().size(), 2u);
             EXPECT_EQ(e.boxes()[1].text, error);
-            EXPECT_EQ(code(), shown);
-            EXPECT_EQ(f.edt_checkcode.text(), "typed");
+            EXPECT_EQ(code().size(), 10u);
+            EXPECT_EQ(f.edt_checkcode.text(), "");
+            EXPECT_EQ(f.caption(), "Check code - 10 bits");
             d.click(f.btn_cancel);
         });
         EXPECT_FALSE(dlg().visible());
@@ -441,12 +443,15 @@ LengthOutcome stopWithLength(const std::string& line) {
 }
 
 // A length above 1000 would take seconds and a great deal of memory at every
-// request; it fails as a line that is not a number does.
+// request; it is told as a line that is not a number is, and the code takes
+// the options' length.
 TEST(CheckCodeLength, AboveAThousandFailsLikeALineThatIsNotANumber) {
     const LengthOutcome notANumber = stopWithLength("abc");
     ASSERT_EQ(notANumber.texts.size(), 2u) << "the opening and Refresh";
     for (auto& b : notANumber.boxes) EXPECT_EQ(b.first, BoxKind::Error);
-    EXPECT_EQ(notANumber.code.size(), 5u) << "the code shown before stays";
+    EXPECT_EQ(notANumber.code.size(), 10u) << "the length the options show";
+    EXPECT_EQ(notANumber.caption, "Check code - 10 bits");
+    EXPECT_EQ(notANumber.typed, "") << "a new code empties the edit";
     EXPECT_TRUE(notANumber.running);
 
     struct Case {
@@ -503,17 +508,19 @@ const Guarded GuardedCommands[] = {
      [](zvtest::ProgramEnv& e) { return e.main().ReminderLines[0] == "0"; }},
 };
 
-// A length that makes no code leaves nothing to match: neither the empty
-// label of a first request nor the code an earlier request left behind.
-TEST(CheckCodeLength, NoCodeMadeForTheRequestLetsNoEntryThrough) {
+// A length line that gives no usable length makes a code of the options'
+// length: neither the empty entry nor the code an earlier request left
+// behind gets through, and the code shown does. Length 0 makes the empty code.
+TEST(CheckCodeLength, UnusableLengthMakesACodeThatMustBeTyped) {
     struct Length {
         const char* line;
-        std::string error; // "": a code is made
+        std::string error; // "": no box
+        size_t length;
     };
     const Length lengths[] = {
-        {"1001", "'1001' is not a valid check code length"},
-        {"abc", "'abc' is not a valid integer value"},
-        {"0", ""}, // the empty code, which the empty entry matches
+        {"1001", "'1001' is not a valid check code length", 10},
+        {"abc", "'abc' is not a valid integer value", 10},
+        {"0", "", 0}, // the empty code, which the empty entry matches
     };
     for (const Guarded& g : GuardedCommands)
         for (const Length& l : lengths)
@@ -525,9 +532,11 @@ TEST(CheckCodeLength, NoCodeMadeForTheRequestLetsNoEntryThrough) {
                 e.startRunning();
                 auto& m = e.main();
                 auto& dlg = *e.program->frm_checkcode;
+                std::string left;
                 if (earlier) {
                     e.drv.onModal("frm_checkcode", [&](ui::Form&) {
-                        EXPECT_EQ(dlg.lb_checkcode.caption().size(), 10u);
+                        left = dlg.lb_checkcode.caption();
+                        EXPECT_EQ(left.size(), 10u);
                         e.drv.click(dlg.btn_cancel);
                     });
                     g.request(e);
@@ -535,33 +544,35 @@ TEST(CheckCodeLength, NoCodeMadeForTheRequestLetsNoEntryThrough) {
                 }
                 m.ConfigLines.set(7, l.line);
                 e.drv.clearBoxes();
-                bool leftOpen = false;
+                std::string shown;
+                std::vector<std::string> refused; // entries OK did not let through
                 e.drv.onModal("frm_checkcode", [&](ui::Form&) {
-                    // Whatever the label still shows, typed exactly.
-                    e.drv.type(dlg.edt_checkcode, dlg.lb_checkcode.caption());
+                    shown = dlg.lb_checkcode.caption();
+                    std::vector<std::string> entries{std::string()};
+                    if (earlier) entries.push_back(left);
+                    for (const std::string& entry : entries) {
+                        if (entry == shown) continue;
+                        e.drv.type(dlg.edt_checkcode, entry);
+                        e.drv.click(dlg.btn_OK);
+                        if (dlg.modalEnded() || e.env.app->terminated()) return;
+                        refused.push_back(entry);
+                        EXPECT_FALSE(g.ran(e));
+                    }
+                    e.drv.type(dlg.edt_checkcode, shown);
                     e.drv.click(dlg.btn_OK);
-                    leftOpen = !dlg.modalEnded() && !e.env.app->terminated();
-                    if (leftOpen) e.drv.click(dlg.btn_cancel);
+                    if (!dlg.modalEnded() && !e.env.app->terminated()) e.drv.click(dlg.btn_cancel);
                 });
                 g.request(e);
-                if (l.error.empty()) {
-                    EXPECT_TRUE(g.ran(e));
-                    EXPECT_FALSE(leftOpen);
-                    EXPECT_FALSE(boxShown(e, Failed));
-                    continue;
-                }
+                EXPECT_EQ(shown.size(), l.length);
+                EXPECT_TRUE(g.ran(e)) << "the code shown, typed, lets the command through";
                 std::vector<std::string> texts;
-                for (const auto& b : e.boxes()) texts.push_back(b.text);
-                EXPECT_EQ(texts, (std::vector<std::string>{l.error, Failed}));
-                EXPECT_TRUE(leftOpen) << "OK refused as for a wrong code";
-                EXPECT_FALSE(g.ran(e));
-                EXPECT_FALSE(e.env.app->terminated());
-                EXPECT_FALSE(m.m_run.enabled()) << "still running";
-                EXPECT_FALSE(m.OptionsCodePassed);
-                EXPECT_FALSE(m.ExitCodePassed);
-                EXPECT_FALSE(m.StopCodePassed);
-                EXPECT_FALSE(m.PauseCodePassed);
-                EXPECT_FALSE(e.program->frm_shutdown->ShutdownCancelChecked);
+                for (const auto& b : e.boxes()) // not the commands' own messages
+                    if (b.kind == BoxKind::Error || b.text == Failed) texts.push_back(b.text);
+                std::vector<std::string> expected;
+                if (!l.error.empty()) expected.push_back(l.error);
+                for (size_t n = 0; n < refused.size(); ++n) expected.push_back(Failed);
+                EXPECT_EQ(texts, expected);
+                EXPECT_EQ(refused.size(), (l.length ? 1u : 0u) + (earlier ? 1u : 0u));
             }
 }
 
