@@ -755,6 +755,25 @@ TEST_F(Engine, ErrorMetWhileAUsersBoxIsOpenGetsNoBoxOfItsOwn) {
 
 // Nothing ends a round while the engine is off: an error told before a Stop
 // or a pause is told again when it comes back after the Run.
+// The whole-day write refused at the start-up and the Run is tried again only
+// until a write succeeds: here the session's. After the session's end the
+// whole-day names stay, though today is not one of their days.
+TEST_F(Engine, WholeDayRetryEndsWithTheFirstGoodWrite) {
+    using platform::fake::FileOp;
+    e.put("profiles\\Default", {"0000000", "1", "", "www.wd.com;"});
+    session("12:00", "12:01", "1111111", "0", "", "www.s.com;");
+    for (int n = 0; n < 2; ++n) { // held by another program at the start-up and the Run
+        e.m.failFileOp(FileOp::ReplaceKeep, win::ERROR_SHARING_VIOLATION, n);
+        e.m.failFileOp(FileOp::Replace, win::ERROR_SHARING_VIOLATION, n);
+    }
+    e.m.setNow(2026, 12, 14, 12, 0, 0);
+    startAndTick();
+    EXPECT_EQ(e.hosts(), UserLines + block({"www.s.com", "www.wd.com"}));
+    e.advance(65000);
+    EXPECT_EQ(e.hosts(), UserLines + block({"www.wd.com"})) << "the session's end leaves the whole-day names";
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{platform::ioErrorText(win::ERROR_SHARING_VIOLATION)});
+}
+
 TEST_F(Engine, ErrorToldBeforeAStopOrAPauseIsToldAgainAfterIt) {
     for (const char* how : {"stop", "pause"}) {
         SCOPED_TRACE(how);

@@ -226,13 +226,15 @@ TEST(StartUp, FailedStepLeavesTheLaterStepsToRun) {
         std::function<void(ProgramEnv&)> setup;
         std::string error;
         zvtest::Lines sessions; // the session list after the start-up
+        bool blockAtCreation;   // the creation wrote the whole-day hosts
     };
     const zvtest::Lines oneSession{"11:00-13:00"};
     const Case cases[] = {
         {"whole-day file missing", [](ProgramEnv& e) { e.m.deleteFile(e.dir + "profiles\\Default"); },
-         "List index out of bounds (0)", oneSession},
+         "List index out of bounds (0)", oneSession, false},
+        // Read half-way: the creation does not write what it holds.
         {"whole-day file of two lines", [](ProgramEnv& e) { e.put("profiles\\Default", {"1111111", "0"}); },
-         "List index out of bounds (2)", oneSession},
+         "List index out of bounds (2)", oneSession, false},
         {"hosts file held by another program (the start-up's and the Run's writes)",
          [](ProgramEnv& e) {
              for (int n = 0; n < 2; ++n) {
@@ -240,10 +242,10 @@ TEST(StartUp, FailedStepLeavesTheLaterStepsToRun) {
                  e.m.failFileOp(FileOp::Replace, win::ERROR_SHARING_VIOLATION, n);
              }
          },
-         platform::ioErrorText(win::ERROR_SHARING_VIOLATION), oneSession},
+         platform::ioErrorText(win::ERROR_SHARING_VIOLATION), oneSession, false},
         // config.db, profiles.db, then the session file
         {"session file unreadable", [](ProgramEnv& e) { e.m.failFileOp(FileOp::Read, 5, 2); }, "File access denied",
-         {}},
+         {}, true},
     };
     for (const Case& c : cases) {
         for (int held : {0, 2500}) {
@@ -267,9 +269,14 @@ TEST(StartUp, FailedStepLeavesTheLaterStepsToRun) {
             };
             e.drv.onModal("frm_reminderShow", popUp);
             e.drv.onModal("frm_shutdown", popUp);
-            e.watchBoxes([&] { e.advance(held); });
+            std::string hostsAtBox;
+            e.watchBoxes([&] {
+                hostsAtBox = e.hosts();
+                e.advance(held);
+            });
             e.start();
             auto& f = e.main();
+            EXPECT_EQ(hostsAtBox, c.blockAtCreation ? UserLines + block({"www.wd.com"}) : UserLines);
             EXPECT_FALSE(f.visible()) << "started behind its icon";
             EXPECT_TRUE(e.m.trayIconPresent);
             EXPECT_EQ(e.m.registry[zelvanor::RunKey]["Zelvanor"], "C:\\Zelvanor\\Zelvanor_Start.exe");
@@ -500,3 +507,4 @@ TEST(Exit, EndOfTheWindowsSessionIsAnsweredYesWithoutTheGate) {
 }
 
 } // namespace
+

@@ -1,7 +1,10 @@
 // Boxes, dialogs, the media player and the own windows, on the headless back end.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "tests/unit/ui_env.h"
+#include "ui/headless/headless.h"
 
 using namespace ui;
 
@@ -79,6 +82,57 @@ TEST_F(Services, VisibleFormsAreWindowsOfTheOwnProcess) {
     EXPECT_EQ(m.windowText(f.handle()), "Add Session");
     EXPECT_EQ(m.windowProcessId(f.handle()), m.ownPid());
     EXPECT_EQ(m.firstWindow(f.handle()), f.handle()) << "a shown window comes to the front";
+}
+
+// The engine forgets at a Run what was told while it was off, when no round
+// ended: every error met after it is told as if for the first time.
+TEST_F(Services, UnattendedErrorsAreToldAnewAfterForgetting) {
+    const ConvertError x("'x' is not a valid time"), y("'y' is not a valid time");
+    struct Case {
+        const char* what;
+        std::function<void()> after; // after the forgetting, before the count
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"the same error again", [&] { app.reportUnattended(x); }, {x.what()}},
+        {"another error in the same round", [&] { app.reportUnattended(y); }, {y.what()}},
+        {"the same error after a round without it",
+         [&] {
+             app.endUnattendedRound({});
+             app.reportUnattended(x);
+         },
+         {x.what()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.reportUnattended(x); // told, and no round ends
+        ASSERT_EQ(d.boxes().size(), 1u);
+        d.clearBoxes();
+        app.forgetUnattended();
+        c.after();
+        std::vector<std::string> texts;
+        for (auto& b : d.boxes()) texts.push_back(b.text);
+        EXPECT_EQ(texts, c.told);
+        d.clearBoxes();
+        app.forgetUnattended();
+    }
+}
+
+// The hook sees each box while it is open; a box opened inside it (an error
+// box of a tick nested in its loop) leaves the record it was given whole,
+// and the hook may replace itself.
+TEST_F(Services, BoxHookKeepsItsRecordThroughABoxOpenedInsideIt) {
+    auto& hb = dynamic_cast<headless::HeadlessBackend&>(*env.backend);
+    std::vector<std::string> seen;
+    hb.onBox = [&](const BoxRecord& outer) {
+        hb.onBox = [&](const BoxRecord& inner) { seen.push_back(inner.text); };
+        for (int i = 0; i < 20; ++i) showMessage(app, "inner " + std::to_string(i));
+        seen.push_back(outer.text);
+    };
+    showMessage(app, std::string("outer box, with a text too long for a short string"));
+    ASSERT_EQ(seen.size(), 21u);
+    EXPECT_EQ(seen.back(), "outer box, with a text too long for a short string");
+    EXPECT_EQ(d.boxes().size(), 21u);
 }
 
 TEST_F(Services, RecurringErrorShowsOneBoxWhileItIsOpen) {

@@ -54,9 +54,17 @@ void HeadlessBackend::timerChanged(Timer& t) {
 
 void HeadlessBackend::timerDestroyed(Timer& t) { timers.erase(&t); }
 
+// A copy of the record and of the hook: a box opened inside the hook grows
+// the list, and the hook may replace itself.
+void HeadlessBackend::tellBox(BoxRecord record) {
+    if (!onBox) return;
+    auto hook = onBox;
+    hook(record);
+}
+
 bool HeadlessBackend::messageBox(BoxKind kind, const std::string& caption, const std::string& text) {
     boxes.push_back({kind, caption, text});
-    if (onBox) onBox(boxes.back());
+    tellBox(boxes.back());
     if (kind != BoxKind::Confirm) return true;
     if (confirms.empty()) throw TestAbort{"no answer for confirmation \"" + text + "\""};
     bool yes = confirms.front();
@@ -67,7 +75,7 @@ bool HeadlessBackend::messageBox(BoxKind kind, const std::string& caption, const
 std::optional<std::string> HeadlessBackend::inputBox(const std::string& caption, const std::string& prompt,
                                                      const std::string& dflt) {
     boxes.push_back({BoxKind::Message, caption, prompt});
-    if (onBox) onBox(boxes.back());
+    tellBox(boxes.back());
     if (inputs.empty()) throw TestAbort{"no answer for input box \"" + prompt + "\""};
     auto r = inputs.front();
     inputs.pop_front();

@@ -70,6 +70,7 @@ public:
     std::vector<BoxRecord> boxes;
     // Runs while a box is open, before it is answered: a test can let time pass there.
     std::function<void(const BoxRecord&)> onBox;
+    void tellBox(BoxRecord record);
     // Runs while the file dialog is open, before it is answered.
     std::function<void()> onOpenFile;
     struct OpenFileRecord {
