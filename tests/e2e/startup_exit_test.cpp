@@ -435,5 +435,37 @@ TEST_F(StartExitTest, FailedStartUpStepLeavesTheLaterStepsToRun) {
     }
 }
 
+// The start-up tells a failed step after its last one: a reminder that falls
+// due while the user reads that box is shown once the box is closed.
+TEST_F(StartExitTest, ReminderDueUnderTheStartUpBoxComesAfterIt) {
+    std::string folder = freshInstall();
+    ASSERT_TRUE(writeBytes(joinPath(folder, "profiles\\Default.rem"),
+                           crlfLines({"0000000", "22:30", "1", "0", "0", "10:01", "0", "1111111", "Under the box"})));
+    ASSERT_TRUE(removeTree(joinPath(folder, "profiles\\Default")));
+    Proc& program = startAt(at("10:00:30"), joinPath(folder, "Zelvanor.exe"), folder);
+    ASSERT_TRUE(program.ok());
+    MessageBoxInfo box = waitMessageBox(program.pid());
+    ASSERT_TRUE(box) << "no start-up box";
+    EXPECT_EQ(box.text, "List index out of bounds (0)");
+    HWND main = findForm("frmmain", program.pid());
+    ASSERT_TRUE(main);
+    // The engine ticks under the box; the box stays open past the reminder.
+    std::string first;
+    ASSERT_TRUE(waitFor([&] { return (first = controlText(main, "lb_clock")).rfind("10-", 0) == 0; }))
+        << "no tick under the box: '" << controlText(main, "lb_clock") << "'";
+    ASSERT_LT(first, "10-01-00") << "the engine first ticked after the reminder's time: start the test earlier";
+    ASSERT_TRUE(waitFor([&] { return controlText(main, "lb_clock") >= "10-01-02"; }, 120000))
+        << controlText(main, "lb_clock");
+    ASSERT_TRUE(answerMessageBox(box, IDOK));
+
+    HWND popup = findForm("frm_reminderShow", program.pid());
+    ASSERT_TRUE(popup);
+    std::vector<std::string> later;
+    ASSERT_TRUE(waitShownAnsweringBoxes(popup, program.pid(), later)) << "no reminder after the start-up box";
+    EXPECT_EQ(controlText(popup, "Memo_sub"), "Under the box");
+    for (const auto& t : later) EXPECT_NE(t, box.text) << "the start-up's error told twice";
+    program.kill();
+}
+
 } // namespace
 } // namespace e2e
