@@ -5,6 +5,11 @@
 #include "program_fixture.h"
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include <tlhelp32.h>
 
 namespace e2e {
 namespace {
@@ -198,6 +203,105 @@ TEST_F(RemindersTest, SoundlessPopUpsGiveOneErrorBoxAtATime) {
         EXPECT_TRUE(program.running());
         program.kill();
     }
+}
+
+// Holds every thread of a process (as a machine that sleeps would) until
+// resumed; false when one could not be held.
+class Held {
+public:
+    explicit Held(DWORD pid) {
+        HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+        if (snap == INVALID_HANDLE_VALUE) return;
+        THREADENTRY32 t{};
+        t.dwSize = sizeof t;
+        for (BOOL more = Thread32First(snap, &t); more; more = Thread32Next(snap, &t)) {
+            if (t.th32OwnerProcessID != pid) continue;
+            HANDLE h = OpenThread(THREAD_SUSPEND_RESUME, FALSE, t.th32ThreadID);
+            if (h && SuspendThread(h) != static_cast<DWORD>(-1))
+                threads_.push_back(h);
+            else if (h)
+                CloseHandle(h);
+        }
+        CloseHandle(snap);
+    }
+    ~Held() { resume(); }
+    bool ok() const { return !threads_.empty(); }
+    void resume() {
+        for (HANDLE h : threads_) {
+            ResumeThread(h);
+            CloseHandle(h);
+        }
+        threads_.clear();
+    }
+
+private:
+    std::vector<HANDLE> threads_;
+};
+
+// A Run whose first tick comes long after it (the machine slept): that tick
+// starts its window anew, so neither the reminder nor the shutdown that fell
+// due in the gap comes, as for any other late tick.
+TEST_F(RemindersTest, FirstTickLongAfterARunFiresNothingOfTheGap) {
+    ASSERT_TRUE(fileExists(recorderExe())) << "no " << recorderExe();
+    ASSERT_TRUE(recordShutdown()) << "cannot put the recorder in place of shutdown.exe";
+    ASSERT_TRUE(preferNativeShutdown());
+    std::string folder = freshInstall();
+    ASSERT_TRUE(writeBytes(remPath(folder),
+                           crlfLines({"1111111", "10:01", "0", "0", "0", "10:01", "0", "1111111", "In the gap"})));
+    Proc* program = nullptr;
+    HWND main = startProgram(folder, at("10:00:20"), &program);
+    ASSERT_TRUE(main);
+    // The program's time, from its clock label ("hh-nn-ss" from the first tick
+    // on): this test's clock plus an offset.
+    using Clock = std::chrono::steady_clock;
+    auto secondsOf = [](const std::string& t) {
+        return std::stoi(t.substr(0, 2)) * 3600 + std::stoi(t.substr(3, 2)) * 60 + std::stoi(t.substr(6, 2));
+    };
+    std::string seen;
+    ASSERT_TRUE(waitFor([&] {
+        seen = controlText(main, "lb_clock");
+        return seen.size() == 8 && seen[2] == '-' && seen[5] == '-';
+    })) << "no tick: '" << seen << "'";
+    const auto seenAt = Clock::now();
+    auto programSeconds = [&] {
+        return secondsOf(seen) + std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - seenAt).count();
+    };
+    const int due = 10 * 3600 + 60;
+
+    ASSERT_TRUE(postMenuCommand(main, "Stop"));
+    ASSERT_TRUE(waitFor([&] { return controlText(main, "lb_running") == "No Run"; })) << "not stopped";
+    // Held at once after the Run, before its first tick; a tick that slips in
+    // changes the clock label, and the Run is made again.
+    // Held at once after the Run, before its first tick: that comes a second
+    // after the Run, so a hold made within 900 ms of asking for the Run is in
+    // time. A hold that took longer is undone, and the Run made again.
+    std::unique_ptr<Held> held;
+    for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+        const auto asked = Clock::now();
+        ASSERT_TRUE(postMenuCommand(main, "Run"));
+        ASSERT_TRUE(waitFor([&] {
+            auto run = menuItem(main, "Run");
+            return run && !run->enabled;
+        })) << "Run was not carried out";
+        held = std::make_unique<Held>(program->pid());
+        ASSERT_TRUE(held->ok()) << "cannot hold the program's threads";
+        if (Clock::now() - asked < std::chrono::milliseconds(900)) break;
+        held.reset(); // perhaps ticked already: stop and try again
+        ASSERT_TRUE(postMenuCommand(main, "Stop"));
+        ASSERT_TRUE(waitFor([&] { return controlText(main, "lb_running") == "No Run"; })) << "not stopped";
+    }
+    ASSERT_TRUE(held) << "the program ticked before it could be held after every Run";
+    ASSERT_LT(programSeconds(), due - 1) << "the Run came after 10:01:00: start the test earlier";
+    // Let the events fall due, then hold on well past the two intervals of a late tick.
+    while (programSeconds() < due + 5) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    held->resume();
+
+    ASSERT_TRUE(waitEngineTicks(main, 3)) << "the engine did not tick after the gap";
+    HWND popup = findForm("frm_reminderShow", program->pid());
+    ASSERT_TRUE(popup);
+    EXPECT_FALSE(isVisible(popup)) << "the reminder of the gap popped up";
+    EXPECT_FALSE(fileExists(shutdownLog())) << "the shutdown of the gap was started";
+    EXPECT_TRUE(program->running());
 }
 
 } // namespace
