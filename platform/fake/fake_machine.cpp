@@ -493,7 +493,11 @@ bool FakeMachine::moveFile(const std::string& from, const std::string& to) {
 bool FakeMachine::deleteFile(const std::string& path) {
     unsigned long code = 0;
     if (failing(FileOp::Delete, code)) return false;
-    return files_.erase(key(path)) != 0;
+    // As on the real system, a read-only file is not deleted.
+    auto it = files_.find(key(path));
+    if (it == files_.end() || (it->second.second.attributes & win::FILE_ATTRIBUTE_READONLY)) return false;
+    files_.erase(it);
+    return true;
 }
 
 namespace {

@@ -431,6 +431,9 @@ TEST_F(FakeMachineFiles, CopyMoveDeleteReportFailure) {
     EXPECT_TRUE(m.deleteFile(b));
     EXPECT_TRUE(m.moveFile(a, b));
     EXPECT_EQ(m.filePaths(), (std::vector<std::string>{hosts, b}));
+    m.setFileAttributes(b, platform::win::FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(m.deleteFile(b)) << "a read-only file is not deleted";
+    EXPECT_EQ(m.file(b), std::string("A"));
 }
 
 
