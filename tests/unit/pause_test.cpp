@@ -298,7 +298,9 @@ TEST(PauseCases, CheckCodeGate) {
             }
         });
         EXPECT_EQ(asked, c.asked ? 1 : 0);
-        if (c.asked) EXPECT_EQ(purpose, "Pause");
+        if (c.asked) {
+            EXPECT_EQ(purpose, "Pause");
+        }
         EXPECT_FALSE(m.PauseCodePassed);
         EXPECT_FALSE(m.StopCodePassed);
         const bool paused = !c.asked || c.correct;
