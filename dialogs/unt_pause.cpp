@@ -6,6 +6,7 @@
 #include "main/program.h"
 #include "main/rules.h"
 #include "main/untmain.h"
+#include "platform/errors.h"
 
 namespace zelvanor {
 
@@ -72,6 +73,8 @@ void Tfrm_pause::btn_okClick() {
     if (stopError) {
         try {
             m.WriteHosts({});
+        } catch (const platform::KeptFileError&) {
+            throw; // it says where the user's lines are now: told in place of Stop's error
         } catch (...) {
         }
         std::rethrow_exception(stopError);

@@ -1,6 +1,8 @@
 #include "main/hostsfile.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 
 namespace zelvanor {
 
@@ -37,6 +39,62 @@ bool hasControlCharacter(const std::string& s) {
     for (char c : s)
         if (static_cast<unsigned char>(c) < 32) return true;
     return false;
+}
+
+bool digitsOnly(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// "~$zv<pid>-<n>.tmp" (platform::temporaryFileName), of any process: the
+// search also matches short names and takes no account of the digits.
+bool ownTemporaryName(std::string name) {
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string head = "~$zv", tail = ".tmp";
+    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::string middle = name.substr(head.size(), name.size() - head.size() - tail.size());
+    const std::size_t dash = middle.find('-');
+    return dash != std::string::npos && digitsOnly(middle.substr(0, dash)) && digitsOnly(middle.substr(dash + 1));
+}
+
+// The program's temporary files in the hosts folder: backups and temporary
+// files that earlier writes could not delete, and the file a failed replace
+// kept in the hosts file's place.
+std::vector<platform::FoundFile> ownTemporaryFiles(platform::Platform& p, const std::string& folder) {
+    std::vector<platform::FoundFile> own;
+    for (auto& f : p.findFiles(folder + "~$zv*.tmp"))
+        if (ownTemporaryName(f.name)) own.push_back(std::move(f));
+    return own;
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Where the hosts file is missing, a failed write may have kept the user's
+// lines in one of the program's files beside it (its error said which), also
+// in an earlier run: the text of the newest one that ends with the program's
+// block, as every file the program wrote whole does, else of the newest. A
+// file cut short by a failed write never ends so. Empty when there is none.
+std::string keptHostsText(platform::Platform& p, const std::string& folder) {
+    std::string best;
+    std::pair<bool, std::uint64_t> bestRank{false, 0};
+    bool found = false;
+    for (const auto& f : ownTemporaryFiles(p, folder)) {
+        std::string text = p.readFile(folder + f.name);
+        const std::pair<bool, std::uint64_t> rank{endsWith(text, std::string(HostsBlockEnd) + CrLf), f.lastWriteTime};
+        if (!found || rank > bestRank) {
+            best = std::move(text);
+            bestRank = rank;
+            found = true;
+        }
+    }
+    return best;
 }
 
 } // namespace
@@ -85,7 +143,9 @@ void WriteHostsBlock(platform::Platform& p, const std::vector<std::string>& host
     const std::string path = HostsFile(p);
     const std::string folder = platform::folderOf(path);
     const bool existed = p.fileExists(path);
-    const std::string text = RewriteHostsBlock(existed ? p.readFile(path) : std::string(), hosts);
+    // A search or read that fails writes nothing: it might have found the
+    // user's lines.
+    const std::string text = RewriteHostsBlock(existed ? p.readFile(path) : keptHostsText(p, folder), hosts);
 
     // Only ever replaced whole, never written in place: a write that stops
     // part-way (a full disk) cuts the temporary file, not the user's.
@@ -128,9 +188,19 @@ void WriteHostsBlock(platform::Platform& p, const std::vector<std::string>& host
         const std::string& kept = backedUp ? backup : temp;
         if (!p.fileExists(kept)) throw;
         if (backedUp) p.deleteFile(temp);
-        throw platform::InOutError(std::string(e.what()) + " - the hosts file is kept as " + kept);
+        throw platform::KeptFileError(std::string(e.what()) + " - the hosts file is kept as " + kept);
     }
-    if (!backup.empty() && p.fileExists(backup)) p.deleteFile(backup);
+    // The new file holds every line of the user's now: what this write and
+    // earlier ones left beside it goes (a backup another program held open,
+    // a file kept by a failed write and taken back now).
+    std::vector<std::string> leftovers;
+    try {
+        for (const auto& f : ownTemporaryFiles(p, folder)) leftovers.push_back(folder + f.name);
+    } catch (const platform::InOutError&) {
+        leftovers = {backup}; // the search failed: at least this write's own
+    }
+    for (const auto& file : leftovers)
+        if (!file.empty() && p.fileExists(file)) p.deleteFile(file);
 }
 
 } // namespace zelvanor

@@ -24,16 +24,19 @@ std::string RewriteHostsBlock(const std::string& oldText, const std::vector<std:
 // systemDirectory() + "\drivers\etc\hosts"
 std::string HostsFile(platform::Platform& p);
 
-// Reads the file (missing counts as empty) and puts the rewritten text in its
-// place whole, never writing it in place: a temporary file in the hosts folder,
-// then ReplaceFileA with a backup name (the file keeps its security and
-// attributes; the backup goes once the new file is in place), else (or when
-// there is no file yet) MoveFileExA with replace. When that fails too, the
+// Reads the file and puts the rewritten text in its place whole, never
+// writing it in place: a temporary file in the hosts folder, then ReplaceFileA
+// with a backup name (the file keeps its security and attributes), else (or
+// when there is no file yet) MoveFileExA with replace. When that fails too, the
 // temporary file is removed, the old file stays byte for byte (or absent) and
 // platform::InOutError is raised, the move's when both were refused. Where
 // the failed replace has moved the old file away and it cannot be moved back,
-// it stays under the backup name beside the hosts file and the error ends
-// with " - the hosts file is kept as <that file>".
+// it stays under the backup name beside the hosts file and
+// platform::KeptFileError is raised, ending with " - the hosts file is kept
+// as <that file>". A missing file counts as empty, unless the program's own
+// temporary files ("~$zv<pid>-<n>.tmp", of any run) lie in the hosts folder:
+// then the text comes from the newest of them that ends with the program's
+// block, else from the newest. Once the new file is in place, those files go.
 void WriteHostsBlock(platform::Platform& p, const std::vector<std::string>& hosts);
 
 } // namespace zelvanor

@@ -18,6 +18,13 @@ public:
     using Error::Error;
 };
 
+// An input/output error that left a file of the user's under another name;
+// the text says where. The user must hear of it, so it is always told.
+class KeptFileError : public InOutError {
+public:
+    using InOutError::InOutError;
+};
+
 // A multimedia device refused to open a file; the text is the device's own.
 class DeviceError : public Error {
 public:

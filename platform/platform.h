@@ -40,6 +40,12 @@ struct TrayIconData {
 // Local date and time as days since 1899-12-30; the fraction is the time of day.
 using DateTime = double;
 
+// One file a folder search found.
+struct FoundFile {
+    std::string name;                // its long name, without the folder
+    std::uint64_t lastWriteTime = 0; // FILETIME: 100 ns units since 1601
+};
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -118,6 +124,12 @@ public:
     virtual bool copyFile(const std::string& from, const std::string& to) = 0; // replaces the target
     virtual bool moveFile(const std::string& from, const std::string& to) = 0; // never replaces
     virtual bool deleteFile(const std::string& path) = 0;
+    // FindFirstFileA and FindNextFileA: the files (no folders) whose names
+    // match pattern, a folder and a name with "*" and "?" ("C:\x\~$zv*.tmp"),
+    // in no particular order. The search also matches short 8.3 names, so a
+    // caller checks the long name itself. No match gives none; a folder that
+    // cannot be searched raises InOutError.
+    virtual std::vector<FoundFile> findFiles(const std::string& pattern) = 0;
     // Whether two names (ANSI) name the same file in one folder: letter
     // case folded as the file system folds it.
     virtual bool sameFileName(const std::string& a, const std::string& b) = 0;

@@ -817,7 +817,16 @@ void Application::terminate() {
 }
 
 void Application::showError(const std::exception& e) {
-    std::string text = e.what();
+    showErrorText(e.what());
+    // What had to be told while boxes were open comes once they are closed.
+    while (!errorBoxOpen() && !waitingErrors_.empty()) {
+        const std::string next = waitingErrors_.front();
+        waitingErrors_.erase(waitingErrors_.begin());
+        showErrorText(next);
+    }
+}
+
+void Application::showErrorText(const std::string& text) {
     // A recurring error (a timer handler failing every tick) shows one box,
     // not a growing stack of them.
     if (std::find(openErrors_.begin(), openErrors_.end(), text) != openErrors_.end()) return;
@@ -837,11 +846,19 @@ void Application::reportUnattended(const std::exception& e, TickErrors* tick) {
     const std::string text = e.what();
     metInRound_.insert(text);
     if (tick) tick->met.insert(text);
-    if (!toldUnattended_.insert(text).second) return;
-    const bool show = !errorBoxOpen() && !toldInRound_ && !(tick && tick->told);
+    // A file of the user's left under another name is told whatever the
+    // round told, after the open box when there is one.
+    const bool always = dynamic_cast<const platform::KeptFileError*>(&e) != nullptr;
+    if (!toldUnattended_.insert(text).second && !always) return;
+    const bool show = always || (!errorBoxOpen() && !toldInRound_ && !(tick && tick->told));
     toldInRound_ = true;
     if (tick) tick->told = true;
-    if (show) showError(e);
+    if (!show) return;
+    if (!errorBoxOpen()) {
+        showError(e);
+    } else if (std::find(waitingErrors_.begin(), waitingErrors_.end(), text) == waitingErrors_.end()) {
+        waitingErrors_.push_back(text);
+    }
 }
 
 void Application::forgetUnattended() {

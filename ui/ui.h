@@ -580,7 +580,8 @@ public:
     // one is open, one box a round, and a text once told stays told while it
     // recurs. A round ends with each engine tick; the errors met in it besides
     // the one shown, or while a box is open, count as told, and the texts not
-    // met in it are forgotten.
+    // met in it are forgotten. A platform::KeptFileError is always told, once
+    // no error box is open any more.
     template <class Fn>
     void dispatchUnattended(Fn&& f) {
         try {
@@ -612,6 +613,7 @@ public:
 
 private:
     void formCreated(Form& f);
+    void showErrorText(const std::string& text);
     Backend& backend_;
     platform::Platform& platform_;
     std::string title_;
@@ -620,6 +622,7 @@ private:
     std::vector<Form*> forms_;
     std::vector<Form*> modalStack_;
     std::vector<std::string> openErrors_;
+    std::vector<std::string> waitingErrors_; // to be shown once no error box is open
     std::set<std::string> toldUnattended_;
     std::set<std::string> metInRound_;
     bool toldInRound_ = false;

@@ -334,7 +334,8 @@ void FakeMachine::putFile(const std::string& path, const std::string& bytes) {
     if (it != files_.end())
         it->second.second.bytes = bytes;
     else
-        files_[key(path)] = {path, FakeFile{bytes, 0}};
+        it = files_.emplace(key(path), std::make_pair(path, FakeFile{bytes, 0})).first;
+    it->second.second.writtenMs = nowMs_;
 }
 
 std::optional<std::string> FakeMachine::file(const std::string& path) const {
@@ -355,6 +356,11 @@ std::vector<std::string> FakeMachine::filePaths() const {
 std::uint32_t FakeMachine::attributes(const std::string& path) const {
     auto it = files_.find(key(path));
     return it == files_.end() ? 0 : it->second.second.attributes;
+}
+
+std::int64_t FakeMachine::writtenMs(const std::string& path) const {
+    auto it = files_.find(key(path));
+    return it == files_.end() ? 0 : it->second.second.writtenMs;
 }
 
 void FakeMachine::failFileOp(FileOp op, unsigned long code, int n) { faults_[op].emplace_back(n, code); }
@@ -399,6 +405,7 @@ void FakeMachine::writeNewFile(const std::string& path, const std::string& bytes
         throw InOutError(ioErrorText(win::ERROR_ACCESS_DENIED));
     if (it == files_.end()) it = files_.emplace(key(path), std::make_pair(path, FakeFile())).first;
     it->second.second.bytes = fails ? bytes.substr(0, bytes.size() / 2) : bytes;
+    it->second.second.writtenMs = nowMs_;
     if (fails) throw InOutError(ioErrorText(code));
     if (failing(FileOp::Flush, code)) throw InOutError(ioErrorText(code));
 }
@@ -453,6 +460,7 @@ void FakeMachine::replaceFileKeepingAcl(const std::string& replaced, const std::
         throw InOutError(ioErrorText(win::ERROR_ACCESS_DENIED));
     if (!backup.empty()) files_[key(backup)] = {backup, target->second.second};
     target->second.second.bytes = source->second.second.bytes;
+    target->second.second.writtenMs = source->second.second.writtenMs;
     files_.erase(source);
 }
 
@@ -485,7 +493,55 @@ bool FakeMachine::moveFile(const std::string& from, const std::string& to) {
 bool FakeMachine::deleteFile(const std::string& path) {
     unsigned long code = 0;
     if (failing(FileOp::Delete, code)) return false;
-    return files_.erase(key(path)) != 0;
+    // As on the real system, a read-only file is not deleted.
+    auto it = files_.find(key(path));
+    if (it == files_.end() || (it->second.second.attributes & win::FILE_ATTRIBUTE_READONLY)) return false;
+    files_.erase(it);
+    return true;
+}
+
+namespace {
+
+// "*" matches any run of characters, "?" exactly one.
+bool matchesWildcard(const std::string& name, const std::string& pattern) {
+    std::size_t n = 0, p = 0, starAt = std::string::npos, resumeAt = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starAt = p++;
+            resumeAt = n;
+        } else if (starAt != std::string::npos) {
+            p = starAt + 1;
+            n = ++resumeAt;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+} // namespace
+
+std::vector<FoundFile> FakeMachine::findFiles(const std::string& pattern) {
+    unsigned long code = 0;
+    if (failing(FileOp::Find, code)) throw InOutError(ioErrorText(code));
+    const std::string folder = folderOf(pattern);
+    if (!folderExists(folder)) throw InOutError(ioErrorText(win::ERROR_PATH_NOT_FOUND));
+    const std::string namePattern = foldFileName(pattern.substr(folder.size()));
+    // FILETIME counts from 1601-01-01, 109205 days before the clock's day 0.
+    constexpr std::int64_t FileTimeDayZeroMs = 109205 * MsPerDay;
+    std::vector<FoundFile> found;
+    for (const auto& e : files_) {
+        const auto& entry = e.second;
+        const std::string name = entry.first.substr(folderOf(entry.first).size());
+        if (key(folderOf(entry.first)) != key(folder) || !matchesWildcard(foldFileName(name), namePattern)) continue;
+        const auto ms = static_cast<std::uint64_t>(entry.second.writtenMs + FileTimeDayZeroMs);
+        found.push_back({name, ms * 10000});
+    }
+    return found;
 }
 
 bool FakeMachine::sameFileName(const std::string& a, const std::string& b) {

@@ -50,6 +50,7 @@ struct TrayCall {
 struct FakeFile {
     std::string bytes;
     std::uint32_t attributes = 0;
+    std::int64_t writtenMs = 0; // last write on the machine's clock; a move or copy keeps it
 };
 
 struct FakeSound {
@@ -64,10 +65,10 @@ struct FakeSound {
 // Which file operation fails next, for fault-injection tests. A new file's
 // write has three steps, each counted once it is reached: Create, WriteNew
 // (the bytes) and Flush. Replace is the MoveFileExA swap, ReplaceKeep
-// ReplaceFileA, Move a plain MoveFileA. A failing ReplaceKeep leaves the files
-// as the real call documents for its code (1176, 1177 move files), every
-// other failure leaves them as they were.
-enum class FileOp { Create, WriteNew, Flush, Replace, ReplaceKeep, Copy, Move, Delete, Read };
+// ReplaceFileA, Move a plain MoveFileA, Find a folder search. A failing
+// ReplaceKeep leaves the files as the real call documents for its code (1176,
+// 1177 move files), every other failure leaves them as they were.
+enum class FileOp { Create, WriteNew, Flush, Replace, ReplaceKeep, Copy, Move, Delete, Read, Find };
 
 class FakeMachine : public Platform {
 public:
@@ -135,10 +136,12 @@ public:
     bool hasFile(const std::string& path) const;
     std::vector<std::string> filePaths() const; // as stored, sorted
     std::uint32_t attributes(const std::string& path) const;
+    std::int64_t writtenMs(const std::string& path) const; // 0 when there is no such file
     // The n-th next call (0: the next one) of op fails with this error code.
     // A failing Create leaves the path as it was, a failing WriteNew half the
     // bytes (a full disk), a failing Flush all of them.
     void failFileOp(FileOp op, unsigned long code = 5, int n = 0);
+    void clearFileFaults() { faults_.clear(); }
     // Folders that exist; a file can be created only in one of them.
     std::set<std::string> folders;
     void addFolder(const std::string& path);
@@ -195,6 +198,8 @@ public:
     bool copyFile(const std::string& from, const std::string& to) override;
     bool moveFile(const std::string& from, const std::string& to) override;
     bool deleteFile(const std::string& path) override;
+    // Long names only: "*" any run of characters, "?" one, letter case folded.
+    std::vector<FoundFile> findFiles(const std::string& pattern) override;
     bool sameFileName(const std::string& a, const std::string& b) override;
     bool setFileAttributes(const std::string& path, std::uint32_t attributes) override;
     std::uint32_t processId() override { return ownPid_; }

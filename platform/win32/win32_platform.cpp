@@ -399,6 +399,26 @@ public:
 
     bool deleteFile(const std::string& path) override { return DeleteFileA(path.c_str()) != 0; }
 
+    std::vector<FoundFile> findFiles(const std::string& pattern) override {
+        std::vector<FoundFile> found;
+        WIN32_FIND_DATAA fd;
+        HANDLE find = FindFirstFileA(pattern.c_str(), &fd);
+        if (find == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_FILE_NOT_FOUND) return found; // no match
+            throwLastIoError();
+        }
+        do {
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+            const std::uint64_t time =
+                (static_cast<std::uint64_t>(fd.ftLastWriteTime.dwHighDateTime) << 32) | fd.ftLastWriteTime.dwLowDateTime;
+            found.push_back({fd.cFileName, time});
+        } while (FindNextFileA(find, &fd));
+        const DWORD error = GetLastError();
+        FindClose(find);
+        if (error != ERROR_NO_MORE_FILES) throw InOutError(ioErrorText(error));
+        return found;
+    }
+
     bool sameFileName(const std::string& a, const std::string& b) override {
         // The file system compares the names' UTF-16 forms by the system's
         // uppercase table; the ANSI names become those in the ANSI code page.

@@ -70,6 +70,48 @@ TEST_F(StartExitTest, MissingHostsFileIsCreatedAndExitLeavesTheLocalhostEntry) {
     EXPECT_EQ(listFiles(etc), files);
 }
 
+// A file of the program's own name put into the prefix's hosts folder, gone
+// again at the end whatever the program did with it: a later test's program
+// would take it for its own.
+struct EtcFile {
+    std::string path;
+    EtcFile(const std::string& name, const std::string& bytes)
+        : path(joinPath(hostsFilePath().substr(0, hostsFilePath().find_last_of('\\')), name)) {
+        EXPECT_TRUE(writeBytes(path, bytes));
+    }
+    ~EtcFile() { DeleteFileA(path.c_str()); }
+};
+
+// A backup that an earlier run could not delete goes with the start-up's
+// write; the user's lines stay in the hosts file.
+TEST_F(StartExitTest, ALeftoverBackupBesideTheHostsFileGoesAtTheStart) {
+    const std::string etc = hostsFilePath().substr(0, hostsFilePath().find_last_of('\\'));
+    const std::vector<std::string> files = listFiles(etc);
+    EtcFile leftover("~$zv4242-1.tmp", UserHosts);
+    std::string folder = freshInstall({hostsSession()});
+    Proc* program = nullptr;
+    HWND main = startBlocking(folder, &program);
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(waitFor([&] { return !fileExists(leftover.path); })) << "the leftover is still there";
+    EXPECT_EQ(listFiles(etc), files);
+    EXPECT_EQ(hosts(), running_);
+}
+
+// No hosts file, and the file an earlier run's failed write kept in its
+// place: the start-up's write takes the user's lines from it, and it goes.
+TEST_F(StartExitTest, AHostsFileKeptByAnEarlierRunComesBackAtTheStart) {
+    const std::string etc = hostsFilePath().substr(0, hostsFilePath().find_last_of('\\'));
+    const std::vector<std::string> files = listFiles(etc);
+    EtcFile kept("~$zv4242-1.tmp", UserHosts);
+    ASSERT_TRUE(DeleteFileA(hostsFilePath().c_str()));
+    std::string folder = freshInstall({hostsSession()});
+    Proc* program = nullptr;
+    HWND main = startBlocking(folder, &program);
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(waitFor([&] { return !fileExists(kept.path); })) << "the kept file is still there";
+    EXPECT_EQ(listFiles(etc), files);
+}
+
 TEST_F(StartExitTest, ExitAsksForTheShownCheckCodeWhenConfigured) {
     std::string folder = freshInstall({hostsSession()});
     setConfig(folder, 5, "1");

@@ -1,9 +1,11 @@
 // The test machine itself: if it lies, every test built on it lies too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fake/fake_machine.h"
@@ -429,8 +431,64 @@ TEST_F(FakeMachineFiles, CopyMoveDeleteReportFailure) {
     EXPECT_TRUE(m.deleteFile(b));
     EXPECT_TRUE(m.moveFile(a, b));
     EXPECT_EQ(m.filePaths(), (std::vector<std::string>{hosts, b}));
+    m.setFileAttributes(b, platform::win::FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(m.deleteFile(b)) << "a read-only file is not deleted";
+    EXPECT_EQ(m.file(b), std::string("A"));
 }
 
+
+// A folder search sees the files of that one folder by their long names,
+// letter case folded, and each file's last write: a write sets it, a move or
+// a copy keeps it, and ReplaceFileA gives the replaced file its replacement's.
+TEST_F(FakeMachineFiles, FindFilesSeesOneFolderAndTheLastWrites) {
+    namespace win = platform::win;
+    const std::string etc = "C:\\Windows\\System32\\drivers\\etc\\";
+    auto found = [&](const std::string& pattern) {
+        std::vector<std::pair<std::string, std::uint64_t>> out;
+        for (const auto& f : m.findFiles(pattern)) out.emplace_back(f.name, f.lastWriteTime);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto names = [&](const std::string& pattern) {
+        std::vector<std::string> out;
+        for (const auto& f : found(pattern)) out.push_back(f.first);
+        return out;
+    };
+    m.addFolder(etc + "sub");
+    m.putFile(etc + "~$zv12-0.tmp", "a");
+    m.advanceMs(1000);
+    m.putFile(etc + "~$ZV12-1.TMP", "b");
+    m.putFile(etc + "sub\\~$zv12-2.tmp", "c");
+    m.putFile(etc + "~$zv12-3.tmp.bak", "d");
+    EXPECT_EQ(names(etc + "~$zv*.tmp"), (std::vector<std::string>{"~$ZV12-1.TMP", "~$zv12-0.tmp"}));
+    EXPECT_EQ(names(etc + "*"), (std::vector<std::string>{"hosts", "~$ZV12-1.TMP", "~$zv12-0.tmp", "~$zv12-3.tmp.bak"}));
+    EXPECT_EQ(names(etc + "~$zv12-?.tmp*"), (std::vector<std::string>{"~$ZV12-1.TMP", "~$zv12-0.tmp", "~$zv12-3.tmp.bak"}));
+    EXPECT_EQ(names(etc + "nothing*"), std::vector<std::string>{});
+    const auto times = found(etc + "~$zv*.tmp");
+    EXPECT_EQ(times[0].second - times[1].second, 1000u * 10000u) << "100 ns units";
+
+    m.advanceMs(1000);
+    const std::uint64_t before = found(etc + "~$zv12-0.tmp")[0].second;
+    ASSERT_TRUE(m.moveFile(etc + "~$zv12-0.tmp", etc + "moved"));
+    ASSERT_TRUE(m.copyFile(etc + "moved", etc + "copied"));
+    EXPECT_EQ(found(etc + "moved")[0].second, before);
+    EXPECT_EQ(found(etc + "copied")[0].second, before);
+    const std::uint64_t hostsBefore = found(etc + "hosts")[0].second;
+    m.replaceFileKeepingAcl(hosts, etc + "moved", etc + "backup");
+    EXPECT_EQ(found(etc + "hosts")[0].second, before);
+    EXPECT_EQ(found(etc + "backup")[0].second, hostsBefore);
+    m.writeNewFile(etc + "copied", "new");
+    EXPECT_EQ(found(etc + "copied")[0].second - before, 2000u * 10000u) << "written 2 s after the first file";
+
+    m.failFileOp(FileOp::Find, win::ERROR_ACCESS_DENIED);
+    EXPECT_THROW(m.findFiles(etc + "*"), platform::InOutError);
+    try {
+        m.findFiles("C:\\Missing\\*");
+        ADD_FAILURE() << "no error for a missing folder";
+    } catch (const platform::InOutError& e) {
+        EXPECT_EQ(std::string(e.what()), platform::ioErrorText(win::ERROR_PATH_NOT_FOUND));
+    }
+}
 TEST(FakeMachineSound, PositionRunsWithTheClockAndStopsAtTheEnd) {
     FakeMachine m;
     m.soundLengths["C:\\Zelvanor\\sound\\bell.wav"] = 1000;

@@ -2,6 +2,7 @@
 // the last thing in the file, and a failed write leaves the file as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -215,6 +216,8 @@ TEST_F(HostsWrite, ReplacesThroughAFreshTemporaryFileKeepingAttributes) {
     m.putFile(hosts, old);
     m.setFileAttributes(hosts, win::FILE_ATTRIBUTE_HIDDEN | System);
     m.putFile(foreign, "not ours");
+    // Read-only: neither written over nor removed with the program's leftovers.
+    m.setFileAttributes(foreign, win::FILE_ATTRIBUTE_READONLY);
     // Only ReplaceFileA can succeed: a move or a write in place would fail.
     m.failFileOp(FileOp::WriteNew, win::ERROR_ACCESS_DENIED, 1);
     m.failFileOp(FileOp::Replace, win::ERROR_ACCESS_DENIED);
@@ -309,6 +312,16 @@ TEST_F(HostsWrite, EveryFailedStepLeavesTheOldFileOrTheNewOneWhole) {
           {FileOp::Replace, win::ERROR_ACCESS_DENIED, 0},
           {FileOp::Move, win::ERROR_ACCESS_DENIED, 0}},
          win::ERROR_ACCESS_DENIED, win::ERROR_ACCESS_DENIED, true},
+        {"1177, the move, the way back and the temporary file's delete refused",
+         {{FileOp::ReplaceKeep, CannotMoveReplacement2, 0},
+          {FileOp::Replace, win::ERROR_ACCESS_DENIED, 0},
+          {FileOp::Move, win::ERROR_ACCESS_DENIED, 0},
+          {FileOp::Delete, win::ERROR_ACCESS_DENIED, 0}},
+         win::ERROR_ACCESS_DENIED, win::ERROR_ACCESS_DENIED, true},
+        // Without a hosts file the folder is searched for a file an earlier
+        // write kept; not knowing, the write writes nothing.
+        {"the hosts folder cannot be searched", {{FileOp::Find, win::ERROR_ACCESS_DENIED, 0}}, std::nullopt,
+         win::ERROR_ACCESS_DENIED},
     };
     const auto has = [](const Case& c, FileOp op) {
         for (const auto& f : c.faults)
@@ -358,11 +371,20 @@ TEST_F(HostsWrite, EveryFailedStepLeavesTheOldFileOrTheNewOneWhole) {
                 left.push_back(backup);
                 EXPECT_EQ(m.file(backup), old);
             }
+            std::sort(left.begin(), left.end());
             EXPECT_EQ(m.filePaths(), left);
             // Untouched or replaced through ReplaceFileA: the file is still itself.
             if (m.hasFile(hosts) && exists && (raised || !has(c, FileOp::ReplaceKeep))) {
                 EXPECT_EQ(m.attributes(hosts), win::FILE_ATTRIBUTE_HIDDEN);
             }
+            // Whatever the failed write left, the next good one puts the
+            // user's lines back in the hosts file, whole, and leaves nothing
+            // of the program's beside it.
+            m.clearFileFaults();
+            m.advanceMs(1000);
+            EXPECT_NO_THROW(zelvanor::WriteHostsBlock(m, {"b.com"}));
+            EXPECT_EQ(m.file(hosts), RewriteHostsBlock(exists ? old : std::string(), {"b.com"})) << "the next write";
+            EXPECT_EQ(m.filePaths(), Hosts{hosts}) << "the next write";
         }
     }
     m = FakeMachine();
@@ -374,6 +396,68 @@ TEST_F(HostsWrite, EveryFailedStepLeavesTheOldFileOrTheNewOneWhole) {
         EXPECT_EQ(std::string(e.what()), platform::ioErrorText(win::ERROR_PATH_NOT_FOUND));
     }
     EXPECT_EQ(m.filePaths(), Hosts{});
+}
+
+// Without a hosts file, the lines come from the file a failed write kept
+// in its place (its error named it), found again by the program's own
+// temporary names, whatever process made them: the newest file written
+// whole, else the newest one. Once the new hosts file is in place, the
+// program's leftovers there go; other files stay.
+TEST_F(HostsWrite, AMissingHostsFileGetsTheLinesOfTheFileAnEarlierWriteKept) {
+    const std::string etc = "C:\\Windows\\System32\\drivers\\etc\\";
+    const std::string older = "# older\r\n" + block({"x.com"});
+    const std::string firstFile = "# own\n10.0.0.1 nas\n"; // never written by the program: no block
+    struct File {
+        std::string name, bytes;
+        bool ours = true; // one of the program's temporary files
+    };
+    struct Case {
+        const char* what;
+        std::vector<File> files; // oldest first, a second apart
+        std::string taken;       // the old text the write starts from
+    };
+    const std::vector<File> foreign = {
+        {"~$zvx-1.tmp", old, false}, {"~$zv12-3.tmp.bak", old, false}, {"~RF0.TMP", old, false},
+        {"hosts.bak", old, false},   {"~$zv12.tmp", old, false},       {"~$zv-1.tmp", old, false},
+    };
+    const Case cases[] = {
+        {"kept by an earlier run of the program", {{"~$zv4242-1.tmp", old}}, old},
+        {"the newest of several", {{"~$zv77-1.tmp", older}, {"~$zv4242-1.tmp", old}}, old},
+        {"letter case as the system gives it", {{"~$ZV4242-1.TMP", old}}, old},
+        {"a file cut short goes after a whole one, however new",
+         {{"~$zv77-1.tmp", older}, {"~$zv4242-1.tmp", old}, {"~$zv4242-0.tmp", old.substr(0, old.size() / 2)}}, old},
+        {"the user's first file, kept on the program's first write", {{"~$zv4242-1.tmp", firstFile}}, firstFile},
+        {"the program's names only", foreign, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m = FakeMachine();
+        Hosts stay{hosts};
+        for (const auto& f : c.files) {
+            m.putFile(etc + f.name, f.bytes);
+            m.advanceMs(1000);
+            if (!f.ours) stay.push_back(etc + f.name);
+        }
+        zelvanor::WriteHostsBlock(m, {"a.com"});
+        EXPECT_EQ(m.file(hosts), RewriteHostsBlock(c.taken, {"a.com"}));
+        std::sort(stay.begin(), stay.end());
+        EXPECT_EQ(m.filePaths(), stay);
+    }
+    // Beside a hosts file, the program's leftovers go and the hosts file's
+    // own lines are kept.
+    m = FakeMachine();
+    m.putFile(hosts, old);
+    m.putFile(etc + "~$zv4242-1.tmp", older);
+    m.putFile(etc + "~$zv4242-0.tmp", older.substr(0, 9));
+    Hosts stay{hosts};
+    for (const auto& f : foreign) {
+        m.putFile(etc + f.name, f.bytes);
+        stay.push_back(etc + f.name);
+    }
+    zelvanor::WriteHostsBlock(m, {"a.com"});
+    EXPECT_EQ(m.file(hosts), user + block({"a.com"}));
+    std::sort(stay.begin(), stay.end());
+    EXPECT_EQ(m.filePaths(), stay);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "dialogs/unt_checkcode.h"
 #include "dialogs/unt_pause.h"
 #include "main/rules.h"
+#include "platform/winconst.h"
 #include "tests/unit/program_env.h"
 
 namespace {
@@ -297,7 +298,9 @@ TEST(PauseCases, CheckCodeGate) {
             }
         });
         EXPECT_EQ(asked, c.asked ? 1 : 0);
-        if (c.asked) EXPECT_EQ(purpose, "Pause");
+        if (c.asked) {
+            EXPECT_EQ(purpose, "Pause");
+        }
         EXPECT_FALSE(m.PauseCodePassed);
         EXPECT_FALSE(m.StopCodePassed);
         const bool paused = !c.asked || c.correct;
@@ -314,11 +317,13 @@ TEST(PauseCases, CheckCodeGate) {
     }
 }
 
-// A pause whose hosts writes fail is still armed, and ends with Run.
+// A pause whose hosts writes fail is still armed, and ends with Run. Of two
+// errors, the one that names the file now holding the user's lines is told.
 TEST(PauseCases, FailedHostsWritesStillArmThePause) {
     struct Fault {
         FileOp op;
         int n;
+        unsigned long code = 5;
     };
     struct Case {
         const char* name;
@@ -326,7 +331,8 @@ TEST(PauseCases, FailedHostsWritesStillArmThePause) {
         // the move when the replace is refused (0). The pause's own write:
         // 1, 1, and its move 1 after a refused replace of Stop's, else 0.
         std::vector<Fault> faults;
-        bool sessionHostsKept; // no write got through
+        bool sessionHostsKept;       // no write got through
+        bool hostsKeptAside = false; // the pause's write left the hosts file under its backup name
     };
     const Case cases[] = {
         {"Stop's write", {{FileOp::ReplaceKeep, 0}, {FileOp::Replace, 0}}, false},
@@ -334,6 +340,13 @@ TEST(PauseCases, FailedHostsWritesStillArmThePause) {
         {"both writes",
          {{FileOp::ReplaceKeep, 0}, {FileOp::Replace, 0}, {FileOp::ReplaceKeep, 1}, {FileOp::Replace, 1}},
          true},
+        {"Stop's write, then the pause's keeps the hosts file aside",
+         {{FileOp::ReplaceKeep, 0},
+          {FileOp::Replace, 0},
+          {FileOp::ReplaceKeep, 1, platform::win::ERROR_UNABLE_TO_MOVE_REPLACEMENT_2},
+          {FileOp::Replace, 1},
+          {FileOp::Move, 0}},
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,16 +358,19 @@ TEST(PauseCases, FailedHostsWritesStillArmThePause) {
         bool stayedOpen = false;
         t.openPause([&](Tfrm_pause& p) {
             t.d.select(p.cbox_pause, 0);
-            for (const Fault& f : c.faults) t.e.m.failFileOp(f.op, 5, f.n);
+            for (const Fault& f : c.faults) t.e.m.failFileOp(f.op, f.code, f.n);
             okMs = t.nowMs();
             t.d.click(p.btn_ok);
             stayedOpen = !p.modalEnded();
             t.d.click(p.btn_cancel);
         });
         EXPECT_TRUE(stayedOpen) << "the dialog stays until closed by hand";
-        EXPECT_EQ(t.boxTexts(), std::vector<std::string>{AccessDenied}) << "one error, shown once";
+        const std::string kept = "C:\\Windows\\System32\\drivers\\etc\\~$zv" + std::to_string(t.e.m.ownPid()) + "-1.tmp";
+        const std::string shown =
+            c.hostsKeptAside ? std::string(AccessDenied) + " - the hosts file is kept as " + kept : AccessDenied;
+        EXPECT_EQ(t.boxTexts(), std::vector<std::string>{shown}) << "one error, shown once";
         t.expectPaused(1, okMs);
-        EXPECT_EQ(t.e.hosts(), c.sessionHostsKept ? t.sessionHosts : t.noHosts);
+        EXPECT_EQ(t.e.hosts(), c.hostsKeptAside ? "" : c.sessionHostsKept ? t.sessionHosts : t.noHosts);
         t.e.advance(60000);
         EXPECT_TRUE(t.running()) << "Run after the minute";
         EXPECT_FALSE(m.T_pause.enabled());

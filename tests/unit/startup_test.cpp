@@ -342,6 +342,40 @@ TEST(StartUp, ErrorBoxOfAFailedStepComesAfterTheLastStep) {
     }
 }
 
+// The start-up's hosts write is refused; the Run's moves the hosts file
+// aside and can put neither it nor the new one in its place. Its error names
+// the file that now holds the user's lines: it is told after the start-up's
+// box, also when that box is still open as it comes, and the engine's next
+// write takes the lines back into the hosts file.
+TEST(StartUp, AHostsFileKeptAsideIsToldAfterTheStartUpsErrorAndTakenBack) {
+    using platform::fake::FileOp;
+    const std::string etc = "C:\\Windows\\System32\\drivers\\etc\\";
+    for (int held : {0, 2500}) {
+        SCOPED_TRACE("box held " + std::to_string(held));
+        ProgramEnv e; // Monday 12:00:00
+        e.put("profiles\\Default", {"0100000", "0", "", "www.wd.com;"});
+        e.m.failFileOp(FileOp::ReplaceKeep, win::ERROR_SHARING_VIOLATION, 0);
+        e.m.failFileOp(FileOp::Replace, win::ERROR_SHARING_VIOLATION, 0);
+        e.m.failFileOp(FileOp::ReplaceKeep, win::ERROR_UNABLE_TO_MOVE_REPLACEMENT_2, 1);
+        e.m.failFileOp(FileOp::Replace, win::ERROR_ACCESS_DENIED, 1);
+        e.m.failFileOp(FileOp::Move, win::ERROR_ACCESS_DENIED, 0); // the way back
+        e.watchBoxes([&] { e.advance(held); });
+        e.start();
+        e.advance(3000);
+        const std::string kept = etc + "~$zv" + std::to_string(e.m.ownPid()) + "-1.tmp";
+        std::vector<std::string> texts;
+        for (auto& b : e.boxes()) texts.push_back(b.text);
+        EXPECT_EQ(texts, (std::vector<std::string>{platform::ioErrorText(win::ERROR_SHARING_VIOLATION),
+                                                   "File access denied - the hosts file is kept as " + kept}));
+        EXPECT_EQ(e.mostOpenBoxes, 1);
+        EXPECT_EQ(e.hosts(), UserLines + block({"www.wd.com"}));
+        std::vector<std::string> inEtc;
+        for (const auto& path : e.m.filePaths())
+            if (path.rfind(etc, 0) == 0) inEtc.push_back(path);
+        EXPECT_EQ(inEtc, std::vector<std::string>{e.hostsPath});
+    }
+}
+
 TEST(StartUp, PopUpsDueUnderAStartUpErrorBoxAreShownOnceTheFormsExist) {
     ProgramEnv e; // Monday 12:00:00
     e.config.resize(10); // creation fails after the reminders are loaded

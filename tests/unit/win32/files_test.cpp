@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/errors.h"
 #include "platform/win32/win32_platform.h"
@@ -22,10 +26,11 @@ struct Folder {
         CreateDirectoryA(path.c_str(), nullptr);
     }
     ~Folder() {
-        for (const char* name : {"target.db", "new.tmp", "backup.tmp"}) {
+        for (const char* name : {"target.db", "new.tmp", "backup.tmp", "~$zv7-0.tmp", "~$zv7-1.tmp", "other.txt"}) {
             SetFileAttributesA(file(name).c_str(), FILE_ATTRIBUTE_NORMAL);
             DeleteFileA(file(name).c_str());
         }
+        RemoveDirectoryA(file("~$zv7-2.tmp").c_str());
         RemoveDirectoryA(path.c_str());
     }
     std::string file(const char* name) const { return path + "\\" + name; }
@@ -142,6 +147,40 @@ TEST(Win32Files, ReplaceFileRefusesAReadOnlyFileAndMovesNothing) {
     EXPECT_EQ(get(d.file("target.db")), "old");
     EXPECT_EQ(get(d.file("new.tmp")), "new");
     EXPECT_EQ(get(d.file("backup.tmp")), "<none>");
+}
+
+// The folder search as the fake machine models it: the files (not the
+// folders) whose names match, with their last write times; none is no error,
+// a missing folder is.
+TEST(Win32Files, FindFilesGivesTheMatchingFilesWithTheirLastWrites) {
+    auto p = platform::win32::makePlatform();
+    Folder d;
+    const std::string pattern = d.path + "\\~$zv*.tmp";
+    EXPECT_TRUE(p->findFiles(pattern).empty());
+    put(d.file("~$zv7-0.tmp"), "a");
+    put(d.file("~$zv7-1.tmp"), "b");
+    put(d.file("other.txt"), "c");
+    ASSERT_TRUE(CreateDirectoryA(d.file("~$zv7-2.tmp").c_str(), nullptr));
+    const std::uint64_t times[] = {0x01D0000000000000ull, 0x01D0000000000000ull + 10000000ull};
+    for (int i = 0; i < 2; ++i) {
+        HANDLE f = CreateFileA(d.file(i == 0 ? "~$zv7-0.tmp" : "~$zv7-1.tmp").c_str(), FILE_WRITE_ATTRIBUTES, 0,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        FILETIME t{static_cast<DWORD>(times[i] & 0xFFFFFFFFu), static_cast<DWORD>(times[i] >> 32)};
+        EXPECT_TRUE(SetFileTime(f, nullptr, nullptr, &t));
+        CloseHandle(f);
+    }
+    std::vector<std::pair<std::string, std::uint64_t>> found;
+    for (const auto& f : p->findFiles(pattern)) found.emplace_back(f.name, f.lastWriteTime);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::pair<std::string, std::uint64_t>>{{"~$zv7-0.tmp", times[0]},
+                                                                         {"~$zv7-1.tmp", times[1]}}));
+    try {
+        p->findFiles(d.file("missing") + "\\*");
+        ADD_FAILURE() << "no error for a missing folder";
+    } catch (const platform::InOutError& e) {
+        EXPECT_EQ(std::string(e.what()), platform::ioErrorText(ERROR_PATH_NOT_FOUND));
+    }
 }
 
 } // namespace
