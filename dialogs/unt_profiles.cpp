@@ -109,13 +109,25 @@ bool Tfrm_profiles::Taken(const std::string& name, int except) const {
     return false;
 }
 
+bool Tfrm_profiles::FoundUnderAnotherName(const std::string& name) const {
+    auto& p = application().platform();
+    for (const char* suffix : Suffixes) {
+        auto path = FilePath(name, suffix);
+        if (!path) return false;
+        auto stored = p.longFileName(*path);
+        if (stored && !p.sameFileName(*stored, name + suffix)) return true;
+    }
+    return false;
+}
+
 std::string Tfrm_profiles::AskNewName(int renaming) {
     std::string name = ui::Trim(ui::inputBox(application(), "New name", "Input new name:", ""));
     if (program_.frmmain->Exiting) return "";
     std::string refusal;
     if (name.empty())
         refusal = EmptyName;
-    else if (Taken(name, renaming) || (renaming >= 0 && name == program_.frmmain->ProfileNames[renaming]))
+    else if (Taken(name, renaming) || (renaming >= 0 && name == program_.frmmain->ProfileNames[renaming]) ||
+             FoundUnderAnotherName(name))
         refusal = NameExists;
     else if (!ValidProfileName(name))
         refusal = NotAFileName;
@@ -175,7 +187,7 @@ void Tfrm_profiles::btn_copyClick() {
     }
     const std::string source = m.ProfileNames[k];
     const std::string name = source + "_copy";
-    if (Taken(name)) {
+    if (Taken(name) || FoundUnderAnotherName(name)) {
         ui::showMessage(application(), NameExists);
         return;
     }
@@ -248,7 +260,7 @@ void Tfrm_profiles::btn_renameClick() {
     if (current) config.set(0, name);
     ui::StringList names = m.ProfileNames;
     names.set(k, name);
-    bool configWritten = false;
+    bool listWritten = false;
     try {
         for (const char* suffix : Suffixes) {
             auto from = FilePath(old, suffix);
@@ -257,13 +269,13 @@ void Tfrm_profiles::btn_renameClick() {
             p.replaceFile(*from, to);
             moved.push_back({*from, to});
         }
-        if (current) {
-            RewriteDataFile(p, m.ExeFolder() + "config.db", config);
-            configWritten = true;
-        }
         RewriteDataFile(p, m.ExeFolder() + "profiles.db", names);
+        listWritten = true;
+        // Last: whatever fails before it, config.db still names the files
+        // the next start loads, even when undoing the rest fails too.
+        if (current) RewriteDataFile(p, m.ExeFolder() + "config.db", config);
     } catch (...) {
-        if (configWritten) Quietly([&] { RewriteDataFile(p, m.ExeFolder() + "config.db", m.ConfigLines); });
+        if (listWritten) Quietly([&] { RewriteDataFile(p, m.ExeFolder() + "profiles.db", m.ProfileNames); });
         for (auto it = moved.rbegin(); it != moved.rend(); ++it) Quietly([&] { p.replaceFile(it->to, it->from); });
         throw;
     }

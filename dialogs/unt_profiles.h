@@ -42,6 +42,9 @@ private:
     // Listed under a name of the same files (letter case ignored as the file
     // system ignores it); the entry at index except is not counted.
     bool Taken(const std::string& name, int except = -1) const;
+    // A file of the name's that the file system finds under another name
+    // (an 8.3 short name of another profile's file): a write would go there.
+    bool FoundUnderAnotherName(const std::string& name) const;
     // The typed name, trimmed; the message shown and "" when it is refused.
     std::string AskNewName(int renaming);
 

@@ -133,6 +133,9 @@ public:
     // Whether two names (ANSI) name the same file in one folder: letter
     // case folded as the file system folds it.
     virtual bool sameFileName(const std::string& a, const std::string& b) = 0;
+    // The name an existing file at path is stored under, found by that name
+    // in any letter case or by its 8.3 short name; nullopt when none is found.
+    virtual std::optional<std::string> longFileName(const std::string& path) = 0;
     virtual bool setFileAttributes(const std::string& path, std::uint32_t attributes) = 0;
     virtual std::uint32_t processId() = 0; // own process, for unique temporary names
     // Loads a .ico file; raises ImageError.

@@ -36,6 +36,42 @@ std::string foldFileName(std::string s) {
     return s;
 }
 
+// The other way, for the upper-case letters of short names.
+std::string upperFileName(std::string s) {
+    for (char& ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        unsigned char u = c;
+        if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+            u = static_cast<unsigned char>(c - 0x20);
+        else if (c == 0x9A || c == 0x9C || c == 0x9E)
+            u = static_cast<unsigned char>(c - 0x10);
+        else if (c == 0xFF)
+            u = 0x9F;
+        ch = static_cast<char>(u);
+    }
+    return s;
+}
+
+std::string lastPart(const std::string& path) {
+    const auto slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Characters a long name may hold and an 8.3 name may not.
+bool notInShortNames(char c) {
+    return c == ' ' || c == '+' || c == ',' || c == ';' || c == '=' || c == '[' || c == ']';
+}
+
+// Up to eight characters, a dot and up to three: such a name is its own
+// short name.
+bool isShortName(const std::string& name) {
+    const auto dot = name.find('.');
+    if (name.empty() || dot == 0 || std::any_of(name.begin(), name.end(), notInShortNames)) return false;
+    if (dot == std::string::npos) return name.size() <= 8;
+    const std::size_t ext = name.size() - dot - 1;
+    return dot <= 8 && ext >= 1 && ext <= 3 && name.find('.', dot + 1) == std::string::npos;
+}
+
 // Days from 1970-01-01 in the proleptic Gregorian calendar.
 std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
@@ -313,6 +349,92 @@ std::string FakeMachine::key(const std::string& path) {
     return k;
 }
 
+FakeMachine::Files::iterator FakeMachine::find(const std::string& path) {
+    const std::string k = key(path);
+    auto it = files_.find(k);
+    if (it != files_.end()) return it;
+    const std::string folder = folderOf(k), name = k.substr(folder.size());
+    return std::find_if(files_.begin(), files_.end(), [&](const Files::value_type& e) {
+        const std::string& alias = e.second.second.shortName;
+        return !alias.empty() && folderOf(e.first) == folder && foldFileName(alias) == name;
+    });
+}
+
+FakeMachine::Files::const_iterator FakeMachine::find(const std::string& path) const {
+    return const_cast<FakeMachine*>(this)->find(path);
+}
+
+bool FakeMachine::nameTaken(const std::string& folderKey, const std::string& name, const std::string& except) const {
+    const std::string n = foldFileName(name);
+    return std::any_of(files_.begin(), files_.end(), [&](const Files::value_type& e) {
+        if (e.first == except || folderOf(e.first) != folderKey) return false;
+        const std::string& alias = e.second.second.shortName;
+        return lastPart(e.first) == n || (!alias.empty() && foldFileName(alias) == n);
+    });
+}
+
+// As the file system makes one when it names a file: invalid characters
+// become "_", blanks and all dots but the extension's go, and "~N" is the
+// first number no other name of the folder has.
+std::string FakeMachine::makeShortName(const std::string& path) const {
+    const std::string k = key(path);
+    const std::string name = lastPart(path);
+    if (k.size() < 2 || k[1] != ':' || !shortNameVolumes_.count(k.substr(0, 2)) || isShortName(name)) return "";
+    std::string s = name.substr(std::min(name.find_first_not_of('.'), name.size())); // leading dots skipped
+    const auto dot = s.rfind('.');
+    auto clean = [](const std::string& part) {
+        std::string r;
+        for (char c : part)
+            if (c != ' ' && c != '.') r += notInShortNames(c) ? '_' : c;
+        return upperFileName(r);
+    };
+    const std::string base = clean(s.substr(0, dot));
+    const std::string ext = dot == std::string::npos ? "" : clean(s.substr(dot + 1)).substr(0, 3);
+    const std::string folder = folderOf(k);
+    for (unsigned n = 1;; ++n) {
+        const std::string tail = "~" + std::to_string(n);
+        std::string alias = base.substr(0, std::min<std::size_t>(6, 8 - tail.size())) + tail;
+        if (!ext.empty()) alias += "." + ext;
+        if (!nameTaken(folder, alias)) return alias;
+    }
+}
+
+void FakeMachine::place(const std::string& path, FakeFile file) {
+    auto old = find(path);
+    if (old != files_.end()) files_.erase(old);
+    file.shortName = makeShortName(path);
+    files_[key(path)] = {path, std::move(file)};
+}
+
+void FakeMachine::setShortNames(const std::string& volume, bool on) {
+    const std::string v = foldFileName(volume.substr(0, 2));
+    if (on)
+        shortNameVolumes_.insert(v);
+    else
+        shortNameVolumes_.erase(v);
+}
+
+std::optional<std::string> FakeMachine::shortFileName(const std::string& path) const {
+    auto it = find(path);
+    if (it == files_.end()) return std::nullopt;
+    const std::string& alias = it->second.second.shortName;
+    return alias.empty() ? lastPart(it->second.first) : alias;
+}
+
+bool FakeMachine::setShortFileName(const std::string& path, const std::string& shortName) {
+    auto it = find(path);
+    if (it == files_.end() || !isShortName(shortName) || nameTaken(folderOf(it->first), shortName, it->first))
+        return false;
+    it->second.second.shortName = shortName;
+    return true;
+}
+
+std::optional<std::string> FakeMachine::longFileName(const std::string& path) {
+    auto it = find(path);
+    if (it == files_.end()) return std::nullopt;
+    return lastPart(it->second.first);
+}
+
 void FakeMachine::addFolder(const std::string& path) {
     std::string f = path;
     if (f.empty() || (f.back() != '\\' && f.back() != '/')) f += '\\';
@@ -330,21 +452,21 @@ bool FakeMachine::folderExists(const std::string& folder) const {
 }
 
 void FakeMachine::putFile(const std::string& path, const std::string& bytes) {
-    auto it = files_.find(key(path));
+    auto it = find(path);
     if (it != files_.end())
         it->second.second.bytes = bytes;
     else
-        it = files_.emplace(key(path), std::make_pair(path, FakeFile{bytes, 0})).first;
-    it->second.second.writtenMs = nowMs_;
+        place(path, FakeFile{bytes, 0, 0, ""});
+    find(path)->second.second.writtenMs = nowMs_;
 }
 
 std::optional<std::string> FakeMachine::file(const std::string& path) const {
-    auto it = files_.find(key(path));
+    auto it = find(path);
     if (it == files_.end()) return std::nullopt;
     return it->second.second.bytes;
 }
 
-bool FakeMachine::hasFile(const std::string& path) const { return files_.count(key(path)) != 0; }
+bool FakeMachine::hasFile(const std::string& path) const { return find(path) != files_.end(); }
 
 std::vector<std::string> FakeMachine::filePaths() const {
     std::vector<std::string> out;
@@ -354,12 +476,12 @@ std::vector<std::string> FakeMachine::filePaths() const {
 }
 
 std::uint32_t FakeMachine::attributes(const std::string& path) const {
-    auto it = files_.find(key(path));
+    auto it = find(path);
     return it == files_.end() ? 0 : it->second.second.attributes;
 }
 
 std::int64_t FakeMachine::writtenMs(const std::string& path) const {
-    auto it = files_.find(key(path));
+    auto it = find(path);
     return it == files_.end() ? 0 : it->second.second.writtenMs;
 }
 
@@ -388,7 +510,7 @@ bool FakeMachine::fileExists(const std::string& path) { return hasFile(path); }
 std::string FakeMachine::readFile(const std::string& path) {
     unsigned long code = 0;
     if (failing(FileOp::Read, code)) throw InOutError(ioErrorText(code));
-    auto it = files_.find(key(path));
+    auto it = find(path);
     if (it == files_.end()) throw InOutError(ioErrorText(win::ERROR_FILE_NOT_FOUND));
     return it->second.second.bytes;
 }
@@ -400,10 +522,13 @@ void FakeMachine::writeNewFile(const std::string& path, const std::string& bytes
     if (!folderExists(folderOf(path))) throw InOutError(ioErrorText(win::ERROR_PATH_NOT_FOUND));
     // Creating over an existing file keeps its name and attributes; a
     // read-only one refuses, as on the real system.
-    auto it = files_.find(key(path));
+    auto it = find(path);
     if (it != files_.end() && (it->second.second.attributes & win::FILE_ATTRIBUTE_READONLY))
         throw InOutError(ioErrorText(win::ERROR_ACCESS_DENIED));
-    if (it == files_.end()) it = files_.emplace(key(path), std::make_pair(path, FakeFile())).first;
+    if (it == files_.end()) {
+        place(path, FakeFile());
+        it = files_.find(key(path));
+    }
     it->second.second.bytes = fails ? bytes.substr(0, bytes.size() / 2) : bytes;
     it->second.second.writtenMs = nowMs_;
     if (fails) throw InOutError(ioErrorText(code));
@@ -413,17 +538,17 @@ void FakeMachine::writeNewFile(const std::string& path, const std::string& bytes
 void FakeMachine::replaceFile(const std::string& from, const std::string& to) {
     unsigned long code = 0;
     if (failing(FileOp::Replace, code)) throw InOutError(ioErrorText(code));
-    auto it = files_.find(key(from));
+    auto it = find(from);
     if (it == files_.end()) throw InOutError(ioErrorText(win::ERROR_FILE_NOT_FOUND));
     if (!folderExists(folderOf(to))) throw InOutError(ioErrorText(win::ERROR_PATH_NOT_FOUND));
     // As on the real system, a read-only file is not replaced.
-    auto target = files_.find(key(to));
+    auto target = find(to);
     if (target != files_.end() && target != it && (target->second.second.attributes & win::FILE_ATTRIBUTE_READONLY))
         throw InOutError(ioErrorText(win::ERROR_ACCESS_DENIED));
     // The moved file brings its own attributes; the target's are gone with it.
     const FakeFile moved = it->second.second;
     files_.erase(it);
-    files_[key(to)] = {to, moved};
+    place(to, moved);
 }
 
 // Unlike a move, the replaced file stays itself (name, attributes): only its
@@ -433,8 +558,8 @@ void FakeMachine::replaceFileKeepingAcl(const std::string& replaced, const std::
                                         const std::string& backup) {
     unsigned long code = 0;
     const bool fails = failing(FileOp::ReplaceKeep, code);
-    auto target = files_.find(key(replaced));
-    auto source = files_.find(key(replacement));
+    auto target = find(replaced);
+    auto source = find(replacement);
     const bool both = target != files_.end() && source != files_.end() && target != source;
     if (fails) {
         // What the real call documents for its code: 1176 without a backup
@@ -448,9 +573,9 @@ void FakeMachine::replaceFileKeepingAcl(const std::string& replaced, const std::
             std::string aside = backup;
             for (unsigned n = 0; aside.empty(); ++n) { // else a name of the system's choosing
                 const std::string name = folderOf(replaced) + "~RF" + std::to_string(n) + ".TMP";
-                if (!files_.count(key(name))) aside = name;
+                if (find(name) == files_.end()) aside = name;
             }
-            files_[key(aside)] = {aside, old};
+            place(aside, old);
         }
         throw InOutError(ioErrorText(code));
     }
@@ -458,7 +583,7 @@ void FakeMachine::replaceFileKeepingAcl(const std::string& replaced, const std::
     if (!both) throw InOutError(ioErrorText(win::ERROR_UNABLE_TO_MOVE_REPLACEMENT));
     if (target->second.second.attributes & win::FILE_ATTRIBUTE_READONLY)
         throw InOutError(ioErrorText(win::ERROR_ACCESS_DENIED));
-    if (!backup.empty()) files_[key(backup)] = {backup, target->second.second};
+    if (!backup.empty()) place(backup, target->second.second);
     target->second.second.bytes = source->second.second.bytes;
     target->second.second.writtenMs = source->second.second.writtenMs;
     files_.erase(source);
@@ -467,26 +592,30 @@ void FakeMachine::replaceFileKeepingAcl(const std::string& replaced, const std::
 bool FakeMachine::copyFile(const std::string& from, const std::string& to) {
     unsigned long code = 0;
     if (failing(FileOp::Copy, code)) return false;
-    auto it = files_.find(key(from));
-    if (it == files_.end() || key(from) == key(to) || !folderExists(folderOf(to))) return false;
-    const FakeFile copy = it->second.second;
-    auto target = files_.find(key(to));
-    if (target != files_.end())
+    auto it = find(from);
+    if (it == files_.end() || !folderExists(folderOf(to))) return false;
+    auto target = find(to);
+    if (target == it) return false;
+    FakeFile copy = it->second.second;
+    if (target != files_.end()) {
+        copy.shortName = target->second.second.shortName; // the copy takes the target's place, names and all
         target->second.second = copy;
-    else
-        files_[key(to)] = {to, copy};
+    } else {
+        place(to, copy);
+    }
     return true;
 }
 
 bool FakeMachine::moveFile(const std::string& from, const std::string& to) {
     unsigned long code = 0;
     if (failing(FileOp::Move, code)) return false;
-    auto it = files_.find(key(from));
+    auto it = find(from);
     if (it == files_.end() || !folderExists(folderOf(to))) return false;
-    if (key(from) != key(to) && files_.count(key(to))) return false; // a rename to other case is fine
+    auto target = find(to);
+    if (target != files_.end() && target != it) return false; // a rename to other case is fine
     const FakeFile moved = it->second.second;
     files_.erase(it);
-    files_[key(to)] = {to, moved};
+    place(to, moved);
     return true;
 }
 
@@ -494,7 +623,7 @@ bool FakeMachine::deleteFile(const std::string& path) {
     unsigned long code = 0;
     if (failing(FileOp::Delete, code)) return false;
     // As on the real system, a read-only file is not deleted.
-    auto it = files_.find(key(path));
+    auto it = find(path);
     if (it == files_.end() || (it->second.second.attributes & win::FILE_ATTRIBUTE_READONLY)) return false;
     files_.erase(it);
     return true;
@@ -550,7 +679,7 @@ bool FakeMachine::sameFileName(const std::string& a, const std::string& b) {
 
 bool FakeMachine::setFileAttributes(const std::string& path, std::uint32_t attributes) {
     setAttributeCalls[path] = attributes;
-    auto it = files_.find(key(path));
+    auto it = find(path);
     if (it != files_.end()) it->second.second.attributes = attributes;
     return true;
 }

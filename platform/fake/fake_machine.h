@@ -51,6 +51,7 @@ struct FakeFile {
     std::string bytes;
     std::uint32_t attributes = 0;
     std::int64_t writtenMs = 0; // last write on the machine's clock; a move or copy keeps it
+    std::string shortName;      // the 8.3 alias; "" when the name is one itself or the volume makes none
 };
 
 struct FakeSound {
@@ -147,6 +148,15 @@ public:
     void addFolder(const std::string& path);
     std::map<std::string, std::uint32_t> setAttributeCalls;
     std::string systemDirectoryValue = "C:\\Windows\\System32";
+    // 8.3 short names, off unless a test switches them on for a volume ("C:").
+    // A file named on such a volume gets one when its name is not 8.3 itself:
+    // the first six letters upper-cased, "~N" and three of the extension; a
+    // path whose name is another file's short name finds that file.
+    void setShortNames(const std::string& volume, bool on);
+    // GetShortPathNameA's last part: the alias, else the name; nullopt: no file.
+    std::optional<std::string> shortFileName(const std::string& path) const;
+    // SetFileShortNameW: false when there is no file or another one has the name.
+    bool setShortFileName(const std::string& path, const std::string& shortName);
 
     // --- icons
     std::map<IconHandle, std::string> icons; // handle -> file it was loaded from
@@ -201,6 +211,7 @@ public:
     // Long names only: "*" any run of characters, "?" one, letter case folded.
     std::vector<FoundFile> findFiles(const std::string& pattern) override;
     bool sameFileName(const std::string& a, const std::string& b) override;
+    std::optional<std::string> longFileName(const std::string& path) override;
     bool setFileAttributes(const std::string& path, std::uint32_t attributes) override;
     std::uint32_t processId() override { return ownPid_; }
     IconHandle loadIconFile(const std::string& path) override;
@@ -213,7 +224,18 @@ public:
     void soundClose(int device) override;
 
 private:
+    using Files = std::map<std::string, std::pair<std::string, FakeFile>>; // key -> (path as given, file)
     static std::string key(const std::string& path);
+    // The file the system finds at path: by its name, else by its short name.
+    Files::iterator find(const std::string& path);
+    Files::const_iterator find(const std::string& path) const;
+    // Puts file under path (as given), replacing the file found there, with
+    // a short name made for it.
+    void place(const std::string& path, FakeFile file);
+    std::string makeShortName(const std::string& path) const;
+    // A file of the folder (its key's folder) other than except has name
+    // as its name or short name.
+    bool nameTaken(const std::string& folderKey, const std::string& name, const std::string& except = "") const;
     bool failing(FileOp op, unsigned long& code);
     bool folderExists(const std::string& folder) const; // folder with its trailing "\"
     void updateSound(FakeSound& s);
@@ -224,7 +246,8 @@ private:
     ProcessId ownPid_ = 0;
     ProcessId nextPid_ = 1000;
     WindowHandle nextWindow_ = 0x10010;
-    std::map<std::string, std::pair<std::string, FakeFile>> files_; // key -> (path as given, file)
+    Files files_;
+    std::set<std::string> shortNameVolumes_; // folded, "c:"
     std::map<FileOp, std::vector<std::pair<int, unsigned long>>> faults_;
     std::map<std::string, unsigned> registeredMessages_;
     IconHandle nextIcon_ = 0x5000;

@@ -427,6 +427,17 @@ public:
                                     TRUE) == CSTR_EQUAL;
     }
 
+    std::optional<std::string> longFileName(const std::string& path) override {
+        // FindFirstFileA matches the short names too; a wildcard (the system
+        // takes < > " as ones as well) would match other files.
+        if (path.find_first_of("*?<>\"") != std::string::npos) return std::nullopt;
+        WIN32_FIND_DATAA found;
+        HANDLE h = FindFirstFileA(path.c_str(), &found);
+        if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+        FindClose(h);
+        return std::string(found.cFileName);
+    }
+
     bool setFileAttributes(const std::string& path, std::uint32_t attributes) override {
         return SetFileAttributesA(path.c_str(), attributes) != 0;
     }

@@ -141,5 +141,103 @@ TEST_F(ProfilesTest, ACaseVariantOfTheCurrentProfileAndAPortNameAreRefused) {
     EXPECT_TRUE(waitFor([&] { return !isVisible(dlg); })) << "Exit did not close the dialog";
 }
 
+// The open dialog of a started program; nullptr (and a failure) when it
+// does not open.
+HWND openProfiles(HWND main, DWORD pid) {
+    EXPECT_TRUE(postMenuCommand(main, "Profiles"));
+    HWND dlg = findForm("frm_profiles", pid);
+    EXPECT_TRUE(dlg && waitFor([&] { return isVisible(dlg) && isEnabled(dlg); })) << "the dialog did not open";
+    return dlg;
+}
+
+// Clicks a button of the dialog and types a name into the input box it
+// opens; false (and a failure) when no input box shows.
+bool typeName(HWND dlg, DWORD pid, const std::string& button, const std::string& name) {
+    click(findControl(dlg, button));
+    HWND box = waitInputBox(pid);
+    EXPECT_TRUE(box) << "no input box";
+    HWND edit = box ? findChildByClass(box, "Edit") : nullptr;
+    EXPECT_TRUE(edit && setText(edit, name));
+    if (!edit) return false;
+    click(GetDlgItem(box, IDOK));
+    return true;
+}
+
+// The bytes of the profiles folder's files, profiles.db and config.db.
+std::vector<std::pair<std::string, std::string>> dataFiles(const std::string& folder) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& rel : listFiles(joinPath(folder, "profiles")))
+        files.emplace_back(rel, readBytes(joinPath(folder, "profiles\\" + rel)).value_or("<unreadable>"));
+    for (const char* rel : {"profiles.db", "config.db"})
+        files.emplace_back(rel, readBytes(joinPath(folder, rel)).value_or("<missing>"));
+    return files;
+}
+
+// Wine makes 8.3 names for long names: the short name of another profile's
+// file is taken, and Add writes nothing by it.
+TEST_F(ProfilesTest, AddRefusesTheShortNameOfAnotherProfilesFile) {
+    const std::string folder = freshInstall();
+    const std::string work = joinPath(folder, "profiles\\Workprofile");
+    ASSERT_TRUE(writeBytes(work, crlfLines({"0100000", "0", "w.exe;", "www.work.com;"})));
+    ASSERT_TRUE(writeBytes(work + ".db", crlfLines({"09:00", "11:00", "1111111", "0", "b.exe;", "www.s.com;"})));
+    ASSERT_TRUE(writeBytes(work + ".rem", crlfLines({"0000000", "22:30", "1", "1", "1"})));
+    ASSERT_TRUE(writeBytes(joinPath(folder, "profiles.db"), crlfLines({"Default", "Workprofile"})));
+    char shortPath[MAX_PATH] = {};
+    const DWORD n = GetShortPathNameA(work.c_str(), shortPath, MAX_PATH);
+    ASSERT_TRUE(n > 0 && n < MAX_PATH);
+    const std::string shortName = std::string(shortPath).substr(std::string(shortPath).find_last_of('\\') + 1);
+    if (shortName == "Workprofile") GTEST_SKIP() << "the volume makes no short names";
+
+    Proc* program = nullptr;
+    HWND main = startStopped(folder, at("10:00:00"), &program);
+    ASSERT_TRUE(main);
+    const DWORD pid = program->pid();
+    HWND dlg = openProfiles(main, pid);
+    ASSERT_TRUE(dlg);
+    HWND list = findControl(dlg, "lbox_profilelist");
+    const auto before = dataFiles(folder);
+
+    ASSERT_TRUE(typeName(dlg, pid, "btn_add", shortName));
+    MessageBoxInfo shown = waitMessageBox(pid);
+    EXPECT_EQ(dataFiles(folder), before) << "Workprofile's files as they were, and nothing made";
+    EXPECT_EQ(listItems(list), (Lines{"Default", "Workprofile"}));
+    ASSERT_TRUE(shown) << "no refusal of " << shortName;
+    EXPECT_EQ(shown.text, "Failed - profile name already exists.");
+    EXPECT_TRUE(answerMessageBox(shown, IDOK));
+}
+
+// A rename of the current profile that cannot write profiles.db, held open
+// by another program, shows the error and leaves the files and both lists as
+// they were: the next start loads the profile's rules.
+TEST_F(ProfilesTest, ARenameThatCannotWriteTheProfileListLeavesTheCurrentProfileWhole) {
+    Session s;
+    const std::string folder = freshInstall({s});
+    Proc* program = nullptr;
+    HWND main = startStopped(folder, at("08:00:00"), &program);
+    ASSERT_TRUE(main);
+    HWND dlg = openProfiles(main, program->pid());
+    ASSERT_TRUE(dlg);
+    const auto before = dataFiles(folder);
+
+    HANDLE held = CreateFileA(joinPath(folder, "profiles.db").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const bool typed = typeName(dlg, program->pid(), "btn_rename", "Work");
+    MessageBoxInfo shown = typed ? waitMessageBox(program->pid()) : MessageBoxInfo{};
+    CloseHandle(held);
+    ASSERT_TRUE(shown) << "no error box";
+    EXPECT_EQ(shown.caption, "Zelvanor");
+    EXPECT_EQ(dataFiles(folder), before);
+    EXPECT_TRUE(answerMessageBox(shown, IDOK));
+    EXPECT_EQ(listItems(findControl(dlg, "lbox_profilelist")), Lines{"Default"});
+    EXPECT_EQ(controlText(dlg, "lb_default"), "Default");
+    program->kill();
+
+    main = startStopped(folder, at("08:00:00"), &program);
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(waitFor([&] { return controlText(main, "lb_profile") == "Default"; })) << controlText(main, "lb_profile");
+    EXPECT_EQ(listItems(findControl(main, "lb_sessionList")), Lines{"09:00-11:00"}) << "the profile's session";
+}
+
 } // namespace
 } // namespace e2e

@@ -489,6 +489,84 @@ TEST_F(FakeMachineFiles, FindFilesSeesOneFolderAndTheLastWrites) {
         EXPECT_EQ(std::string(e.what()), platform::ioErrorText(win::ERROR_PATH_NOT_FOUND));
     }
 }
+
+// A volume with 8.3 names gives each file whose name is not 8.3 itself a
+// short name, as GetShortPathNameA tells it, and finds the file by it.
+TEST_F(FakeMachineFiles, ShortNamesWhereTheVolumeMakesThem) {
+    const std::string dir = "C:\\Zelvanor\\profiles\\";
+    m.putFile(dir + "Workprofile", "before");
+    EXPECT_EQ(m.shortFileName(dir + "Workprofile"), std::string("Workprofile")) << "off unless switched on";
+    EXPECT_FALSE(m.fileExists(dir + "WORKPR~1"));
+    m.deleteFile(dir + "Workprofile");
+
+    m.setShortNames("c:", true);
+    const struct {
+        const char* name;
+        const char* shortName;
+    } cases[] = {
+        {"Workprofile", "WORKPR~1"},
+        {"Workprofile.db", "WORKPR~1.DB"},
+        {"Work profile", "WORKPR~2"},
+        {"Workprofile.rem", "WORKPR~1.REM"},
+        {"Default.db", "Default.db"}, // 8.3 already: no other name
+        {"WORK~1", "WORK~1"},
+        {"Ab.cdef", "AB~1.CDE"},
+        {"Ab.cdef.db", "ABCDEF~1.DB"}, // only the last dot stays
+        {"a+b=c.txt", "A_B_C~1.TXT"},
+        {".profile", "PROFIL~1"},
+        {"caf\xE9 cr\xE8me", "CAF\xC9" "CR~1"},
+    };
+    for (const auto& c : cases) m.putFile(dir + c.name, c.name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m.shortFileName(dir + c.name), std::string(c.shortName));
+        EXPECT_EQ(m.readFile(dir + c.shortName), c.name);
+        EXPECT_EQ(m.longFileName(dir + c.shortName), std::string(c.name));
+    }
+    EXPECT_EQ(m.longFileName(dir + "workpr~1"), std::string("Workprofile")) << "short names ignore case too";
+    EXPECT_EQ(m.longFileName(dir + "WORKPROFILE"), std::string("Workprofile"));
+    EXPECT_EQ(m.longFileName(dir + "WORKPR~3"), std::nullopt);
+    EXPECT_EQ(m.longFileName("C:\\Zelvanor\\WORKPR~1"), std::nullopt) << "another folder";
+
+    // Writing by the short name writes the file itself; replacing it by the
+    // short name puts the new file in its place under the name given.
+    m.writeNewFile(dir + "WORKPR~1.DB", "written");
+    EXPECT_EQ(m.file(dir + "Workprofile.db"), std::string("written"));
+    EXPECT_EQ(m.longFileName(dir + "WORKPR~1.DB"), std::string("Workprofile.db"));
+    m.putFile("C:\\Zelvanor\\new.tmp", "new");
+    m.replaceFile("C:\\Zelvanor\\new.tmp", dir + "WORKPR~1");
+    EXPECT_FALSE(m.fileExists(dir + "Workprofile"));
+    EXPECT_EQ(m.file(dir + "WORKPR~1"), std::string("new"));
+    EXPECT_EQ(m.longFileName(dir + "WORKPR~1"), std::string("WORKPR~1"));
+    EXPECT_FALSE(m.moveFile(dir + "Default.db", dir + "WORKPR~2")) << "a move never replaces";
+    EXPECT_TRUE(m.copyFile(dir + "Default.db", dir + "workpr~2"));
+    EXPECT_EQ(m.file(dir + "Work profile"), std::string("Default.db"));
+    EXPECT_TRUE(m.deleteFile(dir + "ABCDEF~1.DB"));
+    EXPECT_FALSE(m.fileExists(dir + "Ab.cdef.db"));
+
+    // A renamed file gets a short name for its new name.
+    EXPECT_TRUE(m.moveFile(dir + "Workprofile.rem", dir + "Homeprofile.rem"));
+    EXPECT_EQ(m.shortFileName(dir + "Homeprofile.rem"), std::string("HOMEPR~1.REM"));
+    EXPECT_FALSE(m.fileExists(dir + "WORKPR~1.REM"));
+
+    // One set by hand (SetFileShortNameW) must be 8.3 and free.
+    EXPECT_TRUE(m.setShortFileName(dir + "Homeprofile.rem", "AB_COPY"));
+    EXPECT_EQ(m.longFileName(dir + "ab_copy"), std::string("Homeprofile.rem"));
+    EXPECT_EQ(m.longFileName(dir + "HOMEPR~1.REM"), std::nullopt) << "in place of the one made";
+    EXPECT_FALSE(m.setShortFileName(dir + "Work profile", "AB_COPY"));
+    EXPECT_FALSE(m.setShortFileName(dir + "Work profile", "Default.db"));
+    EXPECT_FALSE(m.setShortFileName(dir + "Work profile", "TOOLONGNAME"));
+
+    // Only the volume switched on makes them.
+    m.addFolder("D:\\Data");
+    m.putFile("D:\\Data\\Workprofile", "d");
+    EXPECT_EQ(m.shortFileName("D:\\Data\\Workprofile"), std::string("Workprofile"));
+    m.setShortNames("C:", false);
+    m.putFile(dir + "Officeprofile", "o");
+    EXPECT_EQ(m.shortFileName(dir + "Officeprofile"), std::string("Officeprofile"));
+    EXPECT_EQ(m.longFileName(dir + "CAF\xC9" "CR~1"), std::string("caf\xE9 cr\xE8me")) << "made names stay";
+}
+
 TEST(FakeMachineSound, PositionRunsWithTheClockAndStopsAtTheEnd) {
     FakeMachine m;
     m.soundLengths["C:\\Zelvanor\\sound\\bell.wav"] = 1000;

@@ -445,17 +445,19 @@ TEST(Profiles, CopyRefusesACopyNameThatCannotWork) {
 }
 
 // A rename that fails anywhere leaves the files under their old names and
-// both lists as they were.
+// both lists as they were. When undoing fails too, config.db still names the
+// profile whose files are there, so the next start loads its rules.
 TEST(Profiles, RenameFailingMidWayMovesTheFilesBack) {
     struct Case {
         const char* what;
-        FileOp op;
-        int n;
+        std::vector<std::pair<FileOp, int>> faults;
+        bool listUndone = true; // false: profiles.db could not be written back
     };
     const Case cases[] = {
-        {"the second move", FileOp::Replace, 1},
-        {"config.db", FileOp::WriteNew, 0},
-        {"profiles.db", FileOp::WriteNew, 1},
+        {"the second move", {{FileOp::Replace, 1}}},
+        {"profiles.db", {{FileOp::WriteNew, 0}}},
+        {"config.db, written last", {{FileOp::WriteNew, 1}}},
+        {"the second write, and undoing the first", {{FileOp::WriteNew, 1}, {FileOp::WriteNew, 2}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -464,14 +466,19 @@ TEST(Profiles, RenameFailingMidWayMovesTheFilesBack) {
         t.startStopped();
         const auto before = t.files();
         t.open([&](Tfrm_profiles& p) {
-            t.e.m.failFileOp(c.op, 5, c.n);
+            for (const auto& [op, n] : c.faults) t.e.m.failFileOp(op, 5, n);
             t.d.answerInput("Main");
             t.d.click(p.btn_rename);
             EXPECT_EQ(t.listed(), (Lines{"Default", "Home"}));
             EXPECT_EQ(p.lb_default.caption(), "Default");
         });
         EXPECT_EQ(t.boxTexts(), (Lines{Prompt, "File access denied"}));
-        EXPECT_EQ(t.files(), before);
+        auto after = t.files(), expected = before;
+        if (!c.listUndone) {
+            after.erase(t.e.dir + "profiles.db");
+            expected.erase(t.e.dir + "profiles.db");
+        }
+        EXPECT_EQ(after, expected) << "the files and config.db as they were";
         EXPECT_EQ(t.main().ConfigLines[0], "Default");
         EXPECT_EQ(t.main().ProfileNames.lines(), (Lines{"Default", "Home"}));
         EXPECT_EQ(t.main().lb_profile.caption(), "Default");
@@ -549,6 +556,7 @@ TEST(Profiles, NamesTheFileSystemTakesAsOneNameOneProfile) {
         std::optional<std::string> typed; // the input box's answer
         Lines boxes;
         Lines listedAfter;
+        std::string renamedCurrent = ""; // the current profile's name after a rename
     };
     const Case cases[] = {
         {"add the current profile in capitals", {cafe}, {}, cafe, &Tfrm_profiles::btn_add, "", CAFE,
@@ -568,6 +576,9 @@ TEST(Profiles, NamesTheFileSystemTakesAsOneNameOneProfile) {
          {"Default", cafe}},
         {"Set defualt on the current profile listed in capitals", {cafe}, {"Default", cafe, CAFE}, cafe,
          &Tfrm_profiles::btn_default, CAFE, std::nullopt, {}, {"Default", cafe, CAFE}},
+        // Its files move, so the configuration must follow them.
+        {"rename the current profile listed in capitals", {cafe}, {"Default", cafe, CAFE}, cafe,
+         &Tfrm_profiles::btn_rename, CAFE, "Job", {Prompt}, {"Default", cafe, "Job"}, "Job"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -590,11 +601,80 @@ TEST(Profiles, NamesTheFileSystemTakesAsOneNameOneProfile) {
             t.d.click(p.*c.button);
         });
         EXPECT_EQ(t.boxTexts(), c.boxes);
-        EXPECT_EQ(profileBytes(), before) << "every profile's files and the configuration as they were";
+        const std::string current = c.renamedCurrent.empty() ? c.current : c.renamedCurrent;
+        if (c.renamedCurrent.empty()) {
+            EXPECT_EQ(profileBytes(), before) << "every profile's files and the configuration as they were";
+        }
+        for (const char* suffix : {"", ".db", ".rem"})
+            EXPECT_EQ(t.e.file("profiles\\" + current + suffix), before.at(Profiles + c.current + suffix))
+                << "the configuration names the current profile's files" << suffix;
+        EXPECT_EQ(splitFirst(t.e.file("config.db")), current);
         EXPECT_EQ(t.listed(), c.listedAfter);
         EXPECT_EQ(t.e.file("profiles.db"), crlf(c.listedAfter));
-        EXPECT_EQ(t.main().ConfigLines[0], c.current);
+        EXPECT_EQ(t.main().ConfigLines[0], current);
         EXPECT_EQ(t.main().SessionLines.lines(), sessionsOf(c.current)) << "the current profile's session";
+    }
+}
+
+// On a volume with 8.3 names a typed name can be the short name of another
+// profile's file, which a write by that name would overwrite: Add, Copy and
+// Rename refuse it as taken. Workprofile's files are WORKPR~1, WORKPR~1.DB
+// and WORKPR~1.REM; Ab.cdef's AB~1.CDE, ABCDEF~1.DB and ABCDEF~1.REM.
+TEST(ProfileNames, AShortNameOfAnotherProfilesFileIsTaken) {
+    struct Case {
+        const char* what;
+        ui::Button Tfrm_profiles::*button;
+        std::string select;
+        std::optional<std::string> typed;
+        Lines boxes; // Prompt alone: the name is taken
+        bool shortNames = true;
+        Lines missing = {}; // of Workprofile's files
+        std::string handShortName = ""; // given to Workprofile.db
+    };
+    const Case cases[] = {
+        {"add a short name", &Tfrm_profiles::btn_add, "", "WORKPR~1", {Prompt, NameExists}},
+        {"add it in small letters", &Tfrm_profiles::btn_add, "", "workpr~1", {Prompt, NameExists}},
+        {"add the short name of the whole-day file only", &Tfrm_profiles::btn_add, "", "AB~1.CDE",
+         {Prompt, NameExists}},
+        {"add the short name of the other two files", &Tfrm_profiles::btn_add, "", "ABCDEF~1", {Prompt, NameExists}},
+        {"add it with the reminders' file left only", &Tfrm_profiles::btn_add, "", "WORKPR~1", {Prompt, NameExists},
+         true, {"Workprofile", "Workprofile.db"}},
+        {"rename to a short name", &Tfrm_profiles::btn_rename, "Work", "WORKPR~1", {Prompt, NameExists}},
+        {"copy onto a short name given by hand", &Tfrm_profiles::btn_copy, "Ab", std::nullopt, {NameExists}, true,
+         {}, "AB_COPY.DB"},
+        {"add a short name no file has", &Tfrm_profiles::btn_add, "", "WORKPR~2", {Prompt}},
+        {"add a short name without short names", &Tfrm_profiles::btn_add, "", "WORKPR~1", {Prompt}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProfilesEnv t({"Work", "Ab"});
+        t.e.m.setShortNames("C:", c.shortNames);
+        t.putProfile("Workprofile");
+        t.putProfile("Ab.cdef");
+        const Lines listed{"Default", "Work", "Ab", "Workprofile", "Ab.cdef"};
+        t.e.put("profiles.db", listed);
+        for (const auto& f : c.missing) t.e.m.deleteFile(Profiles + f);
+        if (!c.handShortName.empty()) {
+            ASSERT_TRUE(t.e.m.setShortFileName(Profiles + "Workprofile.db", c.handShortName));
+        }
+        t.startStopped();
+        if (::testing::Test::HasFatalFailure()) return;
+        const auto before = t.files();
+        t.run(c.button, c.select, c.typed);
+        EXPECT_EQ(t.boxTexts(), c.boxes);
+        if (c.boxes.back() == NameExists) {
+            EXPECT_EQ(t.files(), before) << "nothing touched";
+            EXPECT_EQ(t.listed(), listed);
+            continue;
+        }
+        const std::string name = *c.typed;
+        EXPECT_EQ(t.listed(), listed + Lines{name});
+        auto after = t.files();
+        for (const auto& [path, bytes] : before) {
+            if (path == t.e.dir + "profiles.db") continue;
+            EXPECT_EQ(after[path], bytes) << path;
+        }
+        EXPECT_EQ(t.e.file("profiles\\" + name + ".rem"), crlf({"0000000", "22:30", "1", "1", "1"}));
     }
 }
 

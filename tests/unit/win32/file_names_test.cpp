@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/fake/fake_machine.h"
 #include "platform/win32/win32_platform.h"
@@ -46,6 +48,82 @@ TEST(Win32FileNames, FoldAsTheFakeMachineFoldsCodePage1252) {
         DeleteFileA(path.c_str());
     }
     RemoveDirectoryA(folder.c_str());
+}
+
+std::string lastPart(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool put(const std::string& path, const std::string& bytes) {
+    HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(f);
+    return written == bytes.size();
+}
+
+// The real system finds a file by its 8.3 short name and tells its long
+// name, as the fake machine does with short names switched on; each makes
+// short names of its own (Wine hashes the name), so each is asked for its.
+TEST(Win32FileNames, AShortNameFindsTheFileAsOnTheFakeMachine) {
+    auto real = platform::win32::makePlatform();
+    platform::fake::FakeMachine fake;
+    fake.setShortNames("C:", true);
+    const std::string fakeFolder = "C:\\Zelvanor\\profiles\\";
+    const char* const names[] = {"Workprofile", "Workprofile.db", "Ab.cdef", "Default.db"};
+    struct Folder {
+        std::string path;
+        std::vector<std::string> files;
+        ~Folder() {
+            for (const auto& f : files) DeleteFileA((path + f).c_str());
+            RemoveDirectoryA(path.c_str());
+        }
+    } made;
+    char base[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, base);
+    const std::string folder = std::string(base) + "zv_short_" + std::to_string(GetCurrentProcessId()) + "\\";
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    made.path = folder;
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(put(folder + name, name));
+        made.files.push_back(name);
+        fake.putFile(fakeFolder + name, name);
+        char shortPath[MAX_PATH] = {};
+        const DWORD n = GetShortPathNameA((folder + name).c_str(), shortPath, MAX_PATH);
+        ASSERT_TRUE(n > 0 && n < MAX_PATH);
+        const std::string realShort = lastPart(shortPath), fakeShort = *fake.shortFileName(fakeFolder + name);
+        if (std::string(name) == "Default.db") {
+            EXPECT_EQ(realShort, name) << "an 8.3 name has no other";
+            EXPECT_EQ(fakeShort, name);
+        } else if (realShort == name) {
+            GTEST_SKIP() << "this volume makes no short names";
+        } else {
+            EXPECT_NE(fakeShort, name);
+        }
+        for (const std::string& s : {realShort, lower(realShort)})
+            EXPECT_EQ(real->longFileName(folder + s), std::string(name)) << s;
+        for (const std::string& s : {fakeShort, lower(fakeShort)})
+            EXPECT_EQ(fake.longFileName(fakeFolder + s), std::string(name)) << s;
+        EXPECT_EQ(real->longFileName(folder + lower(name)), std::string(name));
+        EXPECT_EQ(fake.longFileName(fakeFolder + lower(name)), std::string(name));
+
+        // A write by the short name goes into the file of the long name.
+        ASSERT_TRUE(put(folder + realShort, "by its short name"));
+        fake.writeNewFile(fakeFolder + fakeShort, "by its short name");
+        EXPECT_EQ(real->readFile(folder + name), "by its short name");
+        EXPECT_EQ(fake.readFile(fakeFolder + name), "by its short name");
+        EXPECT_EQ(real->longFileName(folder + realShort), std::string(name));
+        EXPECT_EQ(fake.longFileName(fakeFolder + fakeShort), std::string(name));
+    }
+    EXPECT_EQ(real->longFileName(folder + "WORKPR~9"), std::nullopt);
+    EXPECT_EQ(fake.longFileName(fakeFolder + "WORKPR~9"), std::nullopt);
+    EXPECT_EQ(real->longFileName(folder + "Work*"), std::nullopt) << "no pattern";
 }
 
 } // namespace
