@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iostream>
 #include <memory>
 #include <thread>
 
@@ -301,6 +302,44 @@ TEST_F(RemindersTest, FirstTickLongAfterARunFiresNothingOfTheGap) {
     ASSERT_TRUE(popup);
     EXPECT_FALSE(isVisible(popup)) << "the reminder of the gap popped up";
     EXPECT_FALSE(fileExists(shutdownLog())) << "the shutdown of the gap was started";
+    EXPECT_TRUE(program->running());
+}
+
+// A Stop and a Run right after the tick that started the shutdown command,
+// before its minute: the first window after the Run starts where the one
+// before the Stop ended, so the command is not started a second time.
+TEST_F(RemindersTest, QuickStopAndRunAfterTheShutdownDoesNotStartItAgain) {
+    ASSERT_TRUE(fileExists(recorderExe())) << "no " << recorderExe();
+    ASSERT_TRUE(recordShutdown()) << "cannot put the recorder in place of shutdown.exe";
+    ASSERT_TRUE(preferNativeShutdown());
+    std::string folder = freshInstall();
+    ASSERT_TRUE(writeBytes(remPath(folder), crlfLines({"1111111", "10:01", "0", "0", "0"})));
+    Proc* program = nullptr;
+    HWND main = startProgram(folder, at("10:00:40"), &program);
+    ASSERT_TRUE(main);
+    auto clock = [&] {
+        std::string t = controlText(main, "lb_clock");
+        return t.size() == 8 && t[0] == '1' ? t : std::string();
+    };
+    // The tick of 10:00:59 holds 10:01:00 in its window: Stop and Run at once after it.
+    std::string seen;
+    ASSERT_TRUE(waitFor([&] { return (seen = clock()) >= "10-00-59"; }, 60000)) << seen;
+    ASSERT_EQ(seen, "10-00-59") << "the engine did not tick at 10:00:59";
+    ASSERT_TRUE(postMenuCommand(main, "Stop"));
+    // Run is a command of the menu only once Stop has made it one.
+    ASSERT_TRUE(waitFor([&] { return controlText(main, "lb_running") == "No Run"; })) << "not stopped";
+    ASSERT_TRUE(postMenuCommand(main, "Run"));
+    std::string next;
+    ASSERT_TRUE(waitFor([&] { return (next = clock()) > seen; })) << "no tick after the Run";
+    auto run = menuItem(main, "Run");
+    ASSERT_TRUE(run && !run->enabled) << "not running again";
+    // The Run came before 10:01:00 when its first tick, a second later, shows 10:01:00.
+    if (next != "10-01-00") std::cout << "note: the Run came after 10:01:00, so no second start could show\n";
+
+    ASSERT_TRUE(waitFor([&] { return fileExists(shutdownLog()); })) << "shutdown.exe was not started";
+    ASSERT_TRUE(waitEngineTicks(main, 3));
+    const auto lines = splitLines(readBytes(shutdownLog()).value_or(""));
+    EXPECT_EQ(lines.size(), 1u) << "started " << lines.size() << " times; first tick after the Run " << next;
     EXPECT_TRUE(program->running());
 }
 
