@@ -83,7 +83,8 @@ TEST_F(EditRoadTest, SessionAddedThroughTheDialogsIsEnforcedAfterRun) {
     Proc* notepad = nullptr;
     ASSERT_TRUE(startWineProgram("notepad.exe", "Untitled - Notepad", &notepad));
     ASSERT_TRUE(postMenuCommand(main, "Run"));
-    EXPECT_TRUE(notepad->waitExit(60000)) << "notepad was not closed; clock " << controlText(main, "lb_clock");
+    EXPECT_TRUE(waitClock(main, "10:00:00")) << controlText(main, "lb_clock");
+    EXPECT_TRUE(notepad->waitExit()) << "notepad was not closed; clock " << controlText(main, "lb_clock");
     const std::string expected = hostsBlock({"www.road.test"});
     EXPECT_TRUE(waitFor([&] {
         auto h = hosts().value_or("");
@@ -114,7 +115,7 @@ TEST_F(EditRoadTest, EditorOpenedWhileRunningLeavesEnforcementOn) {
 
     Proc* notepad = nullptr;
     ASSERT_TRUE(startWineProgram("notepad.exe", "Untitled - Notepad", &notepad));
-    EXPECT_TRUE(notepad->waitExit(5000)) << "the engine stopped behind the editor";
+    EXPECT_TRUE(notepad->waitExit()) << "the engine stopped behind the editor";
     click(findControl(editor, "btn_cancel"));
     ASSERT_TRUE(closed(editor));
     auto run = menuItem(main, "Run");

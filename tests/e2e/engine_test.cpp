@@ -3,8 +3,6 @@
 // manager ended, and the auto-shutdown warning, all at a faked time of day.
 #include "program_fixture.h"
 
-#include <algorithm>
-#include <cctype>
 #include <chrono>
 
 namespace e2e {
@@ -31,12 +29,6 @@ protected:
         return folder;
     }
 
-    // The clock label, "hh-nn-ss" as set at the start of each tick; "" before the first.
-    static std::string clockOf(HWND main) {
-        std::string t = controlText(main, "lb_clock");
-        return t.size() == 8 && std::isdigit(static_cast<unsigned char>(t[0])) ? t : std::string();
-    }
-
     static long long msSince(std::chrono::steady_clock::time_point t) {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t).count();
     }
@@ -54,13 +46,12 @@ TEST_F(EngineTest, BlockSessionClosesTheListedProgramAndBlocksItsHostsAfterTheUs
     ASSERT_TRUE(program.ok());
     // Counted from the moment its process is seen.
     auto started = std::chrono::steady_clock::now();
-    HWND main = findForm("frmmain", program.pid(), 3000);
-    EXPECT_TRUE(notepad->waitExit(static_cast<int>(std::max(0LL, 3000 - msSince(started)))))
-        << "notepad still runs " << msSince(started) << " ms after the start";
+    HWND main = findForm("frmmain", program.pid());
+    EXPECT_TRUE(notepad->waitExit()) << "notepad still runs " << msSince(started) << " ms after the start";
     ASSERT_TRUE(main) << "no main window";
 
     const std::string expected = UserHostsKept + hostsBlock({"www.first.com", "www.second.com", "www.allday.com"});
-    EXPECT_TRUE(waitFor([&] { return hosts() == expected; }, 3000)) << hosts().value_or("<no hosts file>");
+    EXPECT_TRUE(waitFor([&] { return hosts() == expected; })) << hosts().value_or("<no hosts file>");
     EXPECT_TRUE(waitSessionShown(main));
 }
 
@@ -74,7 +65,7 @@ TEST_F(EngineTest, FocusSessionSparesTheListedProgramAndClosesTheOthers) {
     Proc* program = nullptr;
     HWND main = startProgram(folder, at("10:00:00"), &program);
     ASSERT_TRUE(main);
-    EXPECT_TRUE(notepad->waitExit(3000)) << "notepad was not closed";
+    EXPECT_TRUE(notepad->waitExit()) << "notepad was not closed";
     // Both were handled in the same tick; give the spared one ticks to go wrongly.
     EXPECT_TRUE(waitEngineTicks(main));
     EXPECT_TRUE(mine->running()) << "the listed program was closed";
@@ -91,7 +82,7 @@ TEST_F(EngineTest, MinimisesInsteadOfClosingWhenConfigured) {
 
     HWND main = startProgram(folder, at("10:00:00"));
     ASSERT_TRUE(main);
-    EXPECT_TRUE(waitFor([&] { return IsIconic(window) != 0; }, 3000)) << "notepad was not minimised";
+    EXPECT_TRUE(waitFor([&] { return IsIconic(window) != 0; })) << "notepad was not minimised";
     EXPECT_TRUE(waitEngineTicks(main));
     EXPECT_TRUE(notepad->running()) << "notepad was closed";
     EXPECT_TRUE(IsWindow(window) && IsIconic(window));
@@ -123,8 +114,8 @@ TEST_F(EngineTest, StopReducesTheBlockAndRunBringsTheSessionBack) {
     EXPECT_EQ(hosts(), stopped);
 
     ASSERT_TRUE(postMenuCommand(main, "Run"));
-    EXPECT_TRUE(waitFor([&] { return hosts() == running; }, 3000)) << hosts().value_or("<no hosts file>");
-    EXPECT_TRUE(notepad->waitExit(3000)) << "not closed after Run";
+    EXPECT_TRUE(waitFor([&] { return hosts() == running; })) << hosts().value_or("<no hosts file>");
+    EXPECT_TRUE(notepad->waitExit()) << "not closed after Run";
 }
 
 TEST_F(EngineTest, EndsTheTaskManagerEveryTickOnlyWhenConfigured) {
@@ -143,11 +134,11 @@ TEST_F(EngineTest, EndsTheTaskManagerEveryTickOnlyWhenConfigured) {
         HWND main = startProgram(folder, at("10:00:00"), &program);
         ASSERT_TRUE(main);
         if (c.ends) {
-            EXPECT_TRUE(before->waitExit(2000)) << "the task manager started before still runs";
-            // One started later goes at the next tick.
-            Proc* later = nullptr;
-            ASSERT_TRUE(startWineProgram("taskmgr.exe", "Task Manager", &later));
-            EXPECT_TRUE(later->waitExit(2000)) << "the task manager started later still runs";
+            EXPECT_TRUE(before->waitExit()) << "the task manager started before still runs";
+            // One started later goes at a later tick, maybe before its window shows.
+            Proc& later = start(systemExe("taskmgr.exe"), scratch("cwd").path());
+            ASSERT_TRUE(later.ok());
+            EXPECT_TRUE(later.waitExit()) << "the task manager started later still runs";
         } else {
             // The kill comes before the session display in a tick.
             ASSERT_TRUE(waitSessionShown(main, "No session"));
@@ -174,30 +165,22 @@ TEST_F(EngineTest, ShutdownWarningOpensTenMinutesAheadOnlyWhenAskedForAndOnItsDa
         std::string folder = freshInstall();
         ASSERT_TRUE(
             writeBytes(joinPath(folder, "profiles\\Default.rem"), crlfLines({c.days, "22:30", c.remind, "0", "0"})));
-        // Started 4 s before the warning at 22:20, ten minutes before the
-        // shutdown the test never lets come.
+        // Ready before the warning at 22:20, ten minutes before the shutdown
+        // the test never lets come.
         Proc* program = nullptr;
-        HWND main = startProgram(folder, at("22:19:56"), &program);
+        HWND main = startAhead(folder, at("22:20:00"), &program);
         ASSERT_TRUE(main);
         HWND warning = findForm("frm_shutdown", program->pid());
         ASSERT_TRUE(warning);
+        EXPECT_FALSE(isVisible(warning)) << "a warning before its time";
         if (c.warns) {
+            ASSERT_TRUE(waitClock(main, "22:20:00")) << controlText(main, "lb_clock");
             EXPECT_TRUE(waitFor([&] { return isVisible(warning); })) << "no warning";
             EXPECT_EQ(captionOf(warning), "Reminder for shutdown at 22:30");
         } else {
-            // The engine must have run before 22:20:00, or nothing could
-            // have shown. A tick's window reaches back at most two seconds:
-            // once the clock shows 22:20:03, the tick that held 22:20:00 is over.
-            bool ranBefore = false;
-            EXPECT_TRUE(waitFor(
-                [&] {
-                    std::string t = clockOf(main);
-                    ranBefore = ranBefore || (!t.empty() && t < "22-20-00");
-                    return t >= "22-20-03";
-                },
-                15000))
-                << clockOf(main);
-            EXPECT_TRUE(ranBefore) << "the engine first ticked after 22:20:00";
+            // A tick's window reaches back at most two seconds: once the
+            // clock shows 22:20:03, the tick that held 22:20:00 is over.
+            EXPECT_TRUE(waitClock(main, "22:20:03")) << controlText(main, "lb_clock");
             EXPECT_FALSE(isVisible(warning)) << "a warning showed";
         }
         program->kill();

@@ -272,7 +272,7 @@ TEST_F(FrameTest, CentredLabelsStayOnOneLineAndTakeClicks) {
         int gw = 0, gh = 0;
         shown = inkOf(screenPixels(r, gw, gh));
         return shown == expected;
-    }, 5000);
+    });
     EXPECT_TRUE(same) << "shown:\n" << inkPicture(shown, w) << "one line:\n" << inkPicture(expected, w);
 
     // A click on the session's time selects the active session.

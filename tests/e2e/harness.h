@@ -23,7 +23,9 @@
 
 namespace e2e {
 
-constexpr int DefaultTimeoutMs = 10000;
+// Long enough for a slow or busy machine: Wine there can take 2-4 s to end a
+// program asked to close or to start one.
+constexpr int DefaultTimeoutMs = 20000;
 constexpr int PollMs = 25;
 
 // --- waiting

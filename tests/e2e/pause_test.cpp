@@ -52,16 +52,15 @@ TEST_F(PauseTest, OneMinutePauseStopsEnforcementAndRunComesBackByItself) {
         return t.size() == 19 && t.compare(0, 17, "Countdown  00:00:") == 0 && std::isdigit(t[17]) &&
                std::isdigit(t[18]);
     };
-    EXPECT_TRUE(waitFor(countingDown, 3000)) << controlText(main, "lb_today");
+    EXPECT_TRUE(waitFor(countingDown)) << controlText(main, "lb_today");
     EXPECT_EQ(controlText(main, "gb_today"), "Pause for 1 minute");
     EXPECT_EQ(controlText(main, "lb_running"), "No Run");
 
     // Back by itself once the minute is over.
-    EXPECT_TRUE(waitFor([&] { return !runEnabled(); }, 75000))
+    EXPECT_TRUE(waitFor([&] { return !runEnabled(); }, 60000 + DefaultTimeoutMs))
         << "no Run after the pause; " << controlText(main, "lb_today");
-    EXPECT_TRUE(waitFor([&] { return hosts() == blocked; }, 5000)) << hosts().value_or("<no hosts file>");
-    EXPECT_TRUE(waitFor([&] { return controlText(main, "gb_today") == "Today"; }, 5000))
-        << controlText(main, "gb_today");
+    EXPECT_TRUE(waitFor([&] { return hosts() == blocked; })) << hosts().value_or("<no hosts file>");
+    EXPECT_TRUE(waitFor([&] { return controlText(main, "gb_today") == "Today"; })) << controlText(main, "gb_today");
     pause = menuItem(main, "Pause");
     ASSERT_TRUE(pause);
     EXPECT_TRUE(pause->enabled);

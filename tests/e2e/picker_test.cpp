@@ -60,7 +60,9 @@ protected:
         selectListItem(list, k);
         ASSERT_TRUE(waitFor([&] { return listIndex(list) == k; }));
         ASSERT_EQ(notepadAt(), k) << "the running list changed under the selection";
-        press(picker, "btn_select");
+        // Posted after the selection's notification, so that "<<" sees it; a
+        // sent click would be handled first. The caller waits for its effect.
+        click(findControl(picker, "btn_select"));
     }
 
     // Closes the picker by a button and waits until the opener's handler,

@@ -5,7 +5,9 @@
 #include "harness.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,40 @@ inline std::string at(const std::string& time) { return std::string(Wednesday) +
 // How long a "nothing happens" check waits after the engine has been seen
 // to tick: two more ticks and the time to act on a posted request.
 constexpr int SettleMs = 2000;
+
+// --- faked times
+
+// "YYYY-MM-DD hh:mm:ss" as seconds since 1601, and back.
+inline long long secondsOf(const std::string& when) {
+    SYSTEMTIME st{};
+    if (std::sscanf(when.c_str(), "%hu-%hu-%hu %hu:%hu:%hu", &st.wYear, &st.wMonth, &st.wDay, &st.wHour, &st.wMinute,
+                    &st.wSecond) != 6)
+        return -1;
+    FILETIME ft{};
+    if (!SystemTimeToFileTime(&st, &ft)) return -1;
+    ULARGE_INTEGER u;
+    u.LowPart = ft.dwLowDateTime;
+    u.HighPart = ft.dwHighDateTime;
+    return static_cast<long long>(u.QuadPart / 10000000);
+}
+inline std::string timeText(long long seconds) {
+    ULARGE_INTEGER u;
+    u.QuadPart = static_cast<ULONGLONG>(seconds) * 10000000;
+    FILETIME ft{u.LowPart, u.HighPart};
+    SYSTEMTIME st{};
+    FileTimeToSystemTime(&ft, &st);
+    char buf[32];
+    std::snprintf(buf, sizeof(buf), "%04u-%02u-%02u %02u:%02u:%02u", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
+                  st.wSecond);
+    return buf;
+}
+// when moved by a number of seconds.
+inline std::string shifted(const std::string& when, long long seconds) { return timeText(secondsOf(when) + seconds); }
+
+// How far ahead of an event startAhead starts the program, and how long
+// before it the program must have been seen ready.
+constexpr int LeadS = 20;
+constexpr int ReadyMarginS = 5;
 
 struct Session {
     std::string start = "09:00", end = "11:00", days = "1111111", mode = "0", programs, hosts;
@@ -180,6 +216,52 @@ protected:
         return main;
     }
 
+    // Starts the folder's program ahead of an event at `event` ("YYYY-MM-DD
+    // hh:mm:ss"), leadS faked seconds before it, and waits until it is ready:
+    // ready(program, main window) holds, by default a first engine tick.
+    // The faked clock starts at the start time no sooner than the launch, so
+    // the program's time is at most the start time plus the real time since:
+    // ready seen while that is still ReadyMarginS before the event proves the
+    // event comes after it, however long the start took. A program ready too
+    // late is said so, ended, and started again twice as far ahead. nullptr
+    // (and a failure) when it never was ready in time.
+    using Ready = std::function<bool(Proc& program, HWND main)>;
+    HWND startAhead(const std::string& folder, const std::string& event, Proc** proc = nullptr, const Ready& ready = {},
+                    int leadS = LeadS) {
+        const long long due = secondsOf(event);
+        EXPECT_GE(due, 0) << "not a time: " << event;
+        for (int attempt = 1; attempt <= 3; ++attempt, leadS *= 2) {
+            const std::string when = shifted(event, -leadS);
+            const ULONGLONG launched = GetTickCount64();
+            Proc& p = startAt(when, joinPath(folder, "Zelvanor.exe"), folder);
+            if (proc) *proc = &p;
+            HWND main = p.ok() ? findForm("frmmain", p.pid()) : nullptr;
+            if (!main) {
+                ADD_FAILURE() << "no main window";
+                return nullptr;
+            }
+            const bool isReady = ready ? ready(p, main) : waitFor([&] { return clockOf(main) >= 0; });
+            const long long from = secondsOf(when);
+            long long latest = from + static_cast<long long>((GetTickCount64() - launched + 999) / 1000);
+            // Never earlier than its own clock shows.
+            const int shown = clockOf(main);
+            if (shown >= 0) latest = std::max(latest, from + (shown - from % 86400 + 86400) % 86400);
+            if (!isReady) {
+                ADD_FAILURE() << "the program started at " << when << " did not get ready; clock "
+                              << controlText(main, "lb_clock");
+                return nullptr;
+            }
+            if (latest <= due - ReadyMarginS) return main;
+            std::fprintf(stderr,
+                         "e2e: started at %s, the program was ready only by %s, too close to %s; again %d s ahead\n",
+                         when.c_str(), timeText(latest).c_str(), event.c_str(), 2 * leadS);
+            p.kill();
+            killProcessesIn(folder);
+        }
+        ADD_FAILURE() << "the program was never ready " << ReadyMarginS << " s before " << event << " in 3 starts";
+        return nullptr;
+    }
+
     // Starts the program as startProgram does, waits for the start-up's Run,
     // then stops enforcement, so that the editing controls take clicks.
     HWND startStopped(const std::string& folder, const std::string& when, Proc** proc = nullptr) {
@@ -256,10 +338,44 @@ protected:
     static bool waitEngineTicks(HWND main, int n = 2) {
         std::string last = controlText(main, "lb_clock");
         for (int i = 0; i < n; ++i) {
-            if (!waitFor([&] { return controlText(main, "lb_clock") != last; }, 5000)) return false;
+            if (!waitFor([&] { return controlText(main, "lb_clock") != last; })) return false;
             last = controlText(main, "lb_clock");
         }
         return true;
+    }
+
+    // The engine's clock label, "hh-nn-ss" as set at the start of each tick,
+    // as seconds of the day; -1 before the first tick.
+    static int clockOf(HWND main) {
+        const std::string t = controlText(main, "lb_clock");
+        int h = 0, m = 0, s = 0;
+        char a = 0, b = 0;
+        if (t.size() != 8 || std::sscanf(t.c_str(), "%2d%c%2d%c%2d", &h, &a, &m, &b, &s) != 5 || a != '-' || b != '-')
+            return -1;
+        return h * 3600 + m * 60 + s;
+    }
+
+    // Waits until the engine's clock shows `time` of day ("hh:mm:ss") or
+    // later (within twelve hours, so that midnight passes): as long as the
+    // faked seconds still to go from the latest tick seen, then the default
+    // timeout. A clock that stands still (stopped, before the first tick)
+    // gets the default timeout.
+    static bool waitClock(HWND main, const std::string& time) {
+        int h = 0, m = 0, s = 0;
+        std::sscanf(time.c_str(), "%d:%d:%d", &h, &m, &s);
+        const int target = h * 3600 + m * 60 + s;
+        ULONGLONG deadline = GetTickCount64() + DefaultTimeoutMs;
+        int seen = -2;
+        for (;;) {
+            const int c = clockOf(main);
+            const int toGo = c < 0 ? -1 : (target - c + 86400) % 86400;
+            if (toGo == 0 || toGo > 43200) return true;
+            if (c != seen && toGo > 0)
+                deadline = std::max(deadline, GetTickCount64() + toGo * 1000ULL + DefaultTimeoutMs);
+            seen = c;
+            if (GetTickCount64() > deadline) return false;
+            Sleep(PollMs);
+        }
     }
 
     // The engine has ticked with the session shown as active.

@@ -79,11 +79,12 @@ TEST_F(RemindersTest, ReminderPopsUpThenTheShutdownWarningWhoseCancelTakesTheDay
     const std::vector<std::string> rem{"1111111", "11:10", "1", "1", "0", "11:00", "1", "1111111", "Stretch your legs"};
     ASSERT_TRUE(writeBytes(remPath(folder), crlfLines(rem)));
     Proc* program = nullptr;
-    HWND main = startProgram(folder, at("10:59:55"), &program);
+    HWND main = startAhead(folder, at("11:00:00"), &program);
     ASSERT_TRUE(main);
     HWND popup = findForm("frm_reminderShow", program->pid());
     HWND warning = findForm("frm_shutdown", program->pid());
     ASSERT_TRUE(popup && warning);
+    ASSERT_TRUE(waitClock(main, "11:00:00")) << controlText(main, "lb_clock");
 
     std::vector<std::string> soundErrors;
     ASSERT_TRUE(waitShownAnsweringBoxes(popup, program->pid(), soundErrors)) << "no reminder pop-up";
@@ -119,10 +120,11 @@ TEST_F(RemindersTest, AtMidnightTheReminderPopsUpAndTheShutdownCommandStarts) {
     ASSERT_TRUE(writeBytes(remPath(folder),
                            crlfLines({"1111111", "00:00", "0", "0", "0", "00:00", "0", "1111111", "Midnight"})));
     Proc* program = nullptr;
-    HWND main = startProgram(folder, at("23:59:55"), &program);
+    HWND main = startAhead(folder, "2031-03-13 00:00:00", &program);
     ASSERT_TRUE(main);
     HWND popup = findForm("frm_reminderShow", program->pid());
     ASSERT_TRUE(popup);
+    ASSERT_TRUE(waitClock(main, "00:00:00")) << controlText(main, "lb_clock");
 
     std::vector<std::string> soundErrors;
     ASSERT_TRUE(waitShownAnsweringBoxes(popup, program->pid(), soundErrors)) << "no reminder at midnight";
@@ -165,8 +167,20 @@ TEST_F(RemindersTest, SoundlessPopUpsGiveOneErrorBoxAtATime) {
         std::vector<std::string> rem{"0000000", "22:30", "1", "1", "0"};
         rem.insert(rem.end(), c.records.begin(), c.records.end());
         ASSERT_TRUE(writeBytes(remPath(folder), crlfLines(rem)));
-        Proc& program = startAt(at("11:00:56"), joinPath(folder, "Zelvanor.exe"), folder);
-        ASSERT_TRUE(program.ok());
+        // Ready before the reminders fall due; with the bad session, its
+        // box is open by then.
+        MessageBoxInfo box;
+        Proc* proc = nullptr;
+        HWND main = startAhead(folder, at("11:01:00"), &proc, [&](Proc& p, HWND m) {
+            if (c.badSession) {
+                box = waitMessageBox(p.pid());
+                EXPECT_TRUE(box) << "no engine box";
+                if (!box) return false;
+            }
+            return waitFor([&] { return clockOf(m) >= 0; });
+        });
+        ASSERT_TRUE(main);
+        Proc& program = *proc;
         const DWORD pid = program.pid();
         auto openBoxes = [&] {
             std::vector<HWND> b;
@@ -176,15 +190,14 @@ TEST_F(RemindersTest, SoundlessPopUpsGiveOneErrorBoxAtATime) {
         };
         HWND popup = findForm("frm_reminderShow", pid);
         ASSERT_TRUE(popup);
+        EXPECT_FALSE(isVisible(popup)) << "a reminder before its time";
+        ASSERT_TRUE(waitClock(main, "11:01:00")) << controlText(main, "lb_clock");
         if (c.badSession) {
-            MessageBoxInfo box = waitMessageBox(pid);
-            ASSERT_TRUE(box) << "no engine box";
             EXPECT_EQ(box.text, "'x1' is not a valid time");
             // Left open: the reminder comes under it, and nothing more.
             ASSERT_TRUE(waitFor([&] { return isVisible(popup); })) << "no reminder under the box";
             EXPECT_EQ(controlText(popup, "Memo_sub"), "one");
-            HWND main = findForm("frmmain", pid);
-            ASSERT_TRUE(main && waitEngineTicks(main));
+            ASSERT_TRUE(waitEngineTicks(main));
             EXPECT_EQ(openBoxes(), std::vector<HWND>{box.hwnd}) << "a second box beside the engine's";
         } else {
             std::vector<std::string> boxes;
@@ -197,8 +210,7 @@ TEST_F(RemindersTest, SoundlessPopUpsGiveOneErrorBoxAtATime) {
                 boxSeen = boxSeen || !openBoxes().empty();
                 return isVisible(popup) && controlText(popup, "Memo_sub") == "two";
             })) << "no second reminder";
-            HWND main = findForm("frmmain", pid);
-            ASSERT_TRUE(main && waitEngineTicks(main));
+            ASSERT_TRUE(waitEngineTicks(main));
             EXPECT_FALSE(boxSeen || !openBoxes().empty()) << "the same error told twice in one tick";
         }
         EXPECT_TRUE(program.running());

@@ -375,15 +375,21 @@ TEST_F(StartExitTest, PopUpsDueUnderAStartUpBoxComeAfterIt) {
     ASSERT_TRUE(writeBytes(path, crlfLines(lines)));
     ASSERT_TRUE(writeBytes(joinPath(folder, "profiles\\Default.rem"),
                            crlfLines({"1111111", "10:11", "1", "0", "0", "10:01", "0", "1111111", "Under the box"})));
-    Proc& program = startAt(at("10:00:57"), joinPath(folder, "Zelvanor.exe"), folder);
-    ASSERT_TRUE(program.ok());
-    MessageBoxInfo box = waitMessageBox(program.pid());
-    ASSERT_TRUE(box) << "no start-up box";
+    // The box is open, and the engine ticks under it, before 10:01.
+    MessageBoxInfo box;
+    Proc* proc = nullptr;
+    HWND main = startAhead(folder, at("10:01:00"), &proc, [&](Proc& p, HWND m) {
+        box = waitMessageBox(p.pid());
+        EXPECT_TRUE(box) << "no start-up box";
+        return box && waitFor([&] { return clockOf(m) >= 0; });
+    });
+    ASSERT_TRUE(main);
+    Proc& program = *proc;
     EXPECT_EQ(box.text, "List index out of bounds (10)");
     // Enforcement goes on under the box, and 10:01 passes.
     EXPECT_TRUE(waitFor([&] { return hosts() == UserHostsKept + hostsBlock({"www.first.com"}); }))
         << hosts().value_or("<no hosts file>");
-    Sleep(6000);
+    EXPECT_TRUE(waitClock(main, "10:01:00") && waitEngineTicks(main)) << controlText(main, "lb_clock");
     ASSERT_TRUE(program.running()) << "the program died under its start-up box";
     EXPECT_TRUE(IsWindow(box.hwnd) && isVisible(box.hwnd));
     ASSERT_TRUE(answerMessageBox(box, IDOK));
@@ -440,17 +446,21 @@ TEST_F(StartExitTest, FailedStartUpStepLeavesTheLaterStepsToRun) {
                                FILE_ATTRIBUTE_NORMAL, nullptr);
             ASSERT_NE(held, INVALID_HANDLE_VALUE);
         }
-        Proc& program = startAt(at("10:00:56"), joinPath(folder, "Zelvanor.exe"), folder);
-        ASSERT_TRUE(program.ok());
-        MessageBoxInfo box = waitMessageBox(program.pid());
-        ASSERT_TRUE(box) << "no start-up box";
-        if (!c.error.empty()) EXPECT_EQ(box.text, c.error);
-        EXPECT_EQ(box.caption, "Zelvanor");
-        ASSERT_TRUE(answerMessageBox(box, IDOK));
+        // The box answered and the engine ticking after it before 10:01.
+        MessageBoxInfo box;
+        Proc* proc = nullptr;
+        HWND main = startAhead(folder, at("10:01:00"), &proc, [&](Proc& p, HWND m) {
+            box = waitMessageBox(p.pid());
+            EXPECT_TRUE(box) << "no start-up box";
+            return box && answerMessageBox(box, IDOK) && waitEngineTicks(m, 1);
+        });
         if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
-
-        HWND main = findForm("frmmain", program.pid());
         ASSERT_TRUE(main);
+        Proc& program = *proc;
+        if (!c.error.empty()) {
+            EXPECT_EQ(box.text, c.error);
+        }
+        EXPECT_EQ(box.caption, "Zelvanor");
         std::string launcher = joinPath(folder, "Zelvanor_Start.exe");
         auto shown = [&] {
             std::string all = "first box: " + box.text + "; now:";
@@ -467,6 +477,7 @@ TEST_F(StartExitTest, FailedStartUpStepLeavesTheLaterStepsToRun) {
         }
         HWND popup = findForm("frm_reminderShow", program.pid());
         ASSERT_TRUE(popup);
+        ASSERT_TRUE(waitClock(main, "10:01:00")) << controlText(main, "lb_clock");
         std::vector<std::string> later;
         ASSERT_TRUE(waitShownAnsweringBoxes(popup, program.pid(), later)) << "no reminder after the start-up box";
         EXPECT_EQ(controlText(popup, "Memo_sub"), "After the box");
