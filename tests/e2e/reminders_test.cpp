@@ -261,30 +261,22 @@ TEST_F(RemindersTest, FirstTickLongAfterARunFiresNothingOfTheGap) {
     std::string folder = freshInstall();
     ASSERT_TRUE(writeBytes(remPath(folder),
                            crlfLines({"1111111", "10:01", "0", "0", "0", "10:01", "0", "1111111", "In the gap"})));
+    // Ready well before 10:01: the Stop, the Run and the hold take a few seconds.
     Proc* program = nullptr;
-    HWND main = startProgram(folder, at("10:00:20"), &program);
+    HWND main = startAhead(folder, at("10:01:00"), &program, {}, 40);
     ASSERT_TRUE(main);
-    // The program's time, from its clock label ("hh-nn-ss" from the first tick
-    // on): this test's clock plus an offset.
+    // The program's time, from its clock label: this test's clock plus an offset.
     using Clock = std::chrono::steady_clock;
-    auto secondsOf = [](const std::string& t) {
-        return std::stoi(t.substr(0, 2)) * 3600 + std::stoi(t.substr(3, 2)) * 60 + std::stoi(t.substr(6, 2));
-    };
-    std::string seen;
-    ASSERT_TRUE(waitFor([&] {
-        seen = controlText(main, "lb_clock");
-        return seen.size() == 8 && seen[2] == '-' && seen[5] == '-';
-    })) << "no tick: '" << seen << "'";
+    int seen = -1;
+    ASSERT_TRUE(waitFor([&] { return (seen = clockOf(main)) >= 0; })) << "no tick";
     const auto seenAt = Clock::now();
     auto programSeconds = [&] {
-        return secondsOf(seen) + std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - seenAt).count();
+        return seen + std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - seenAt).count();
     };
     const int due = 10 * 3600 + 60;
 
     ASSERT_TRUE(postMenuCommand(main, "Stop"));
     ASSERT_TRUE(waitFor([&] { return controlText(main, "lb_running") == "No Run"; })) << "not stopped";
-    // Held at once after the Run, before its first tick; a tick that slips in
-    // changes the clock label, and the Run is made again.
     // Held at once after the Run, before its first tick: that comes a second
     // after the Run, so a hold made within 900 ms of asking for the Run is in
     // time. A hold that took longer is undone, and the Run made again.
@@ -327,31 +319,28 @@ TEST_F(RemindersTest, QuickStopAndRunAfterTheShutdownDoesNotStartItAgain) {
     std::string folder = freshInstall();
     ASSERT_TRUE(writeBytes(remPath(folder), crlfLines({"1111111", "10:01", "0", "0", "0"})));
     Proc* program = nullptr;
-    HWND main = startProgram(folder, at("10:00:40"), &program);
+    HWND main = startAhead(folder, at("10:00:59"), &program);
     ASSERT_TRUE(main);
-    auto clock = [&] {
-        std::string t = controlText(main, "lb_clock");
-        return t.size() == 8 && t[0] == '1' ? t : std::string();
-    };
     // The tick of 10:00:59 holds 10:01:00 in its window: Stop and Run at once after it.
-    std::string seen;
-    ASSERT_TRUE(waitFor([&] { return (seen = clock()) >= "10-00-59"; }, 60000)) << seen;
-    ASSERT_EQ(seen, "10-00-59") << "the engine did not tick at 10:00:59";
+    ASSERT_TRUE(waitClock(main, "10:00:59")) << controlText(main, "lb_clock");
+    const int seen = clockOf(main);
+    ASSERT_EQ(seen, 10 * 3600 + 59) << "the engine did not tick at 10:00:59: " << controlText(main, "lb_clock");
     ASSERT_TRUE(postMenuCommand(main, "Stop"));
     // Run is a command of the menu only once Stop has made it one.
     ASSERT_TRUE(waitFor([&] { return controlText(main, "lb_running") == "No Run"; })) << "not stopped";
     ASSERT_TRUE(postMenuCommand(main, "Run"));
-    std::string next;
-    ASSERT_TRUE(waitFor([&] { return (next = clock()) > seen; })) << "no tick after the Run";
+    int next = -1;
+    ASSERT_TRUE(waitFor([&] { return (next = clockOf(main)) > seen; })) << "no tick after the Run";
     auto run = menuItem(main, "Run");
     ASSERT_TRUE(run && !run->enabled) << "not running again";
     // The Run came before 10:01:00 when its first tick, a second later, shows 10:01:00.
-    if (next != "10-01-00") std::cout << "note: the Run came after 10:01:00, so no second start could show\n";
+    if (next != 10 * 3600 + 60) std::cout << "note: the Run came after 10:01:00, so no second start could show\n";
 
     ASSERT_TRUE(waitFor([&] { return fileExists(shutdownLog()); })) << "shutdown.exe was not started";
     ASSERT_TRUE(waitEngineTicks(main, 3));
     const auto lines = splitLines(readBytes(shutdownLog()).value_or(""));
-    EXPECT_EQ(lines.size(), 1u) << "started " << lines.size() << " times; first tick after the Run " << next;
+    EXPECT_EQ(lines.size(), 1u) << "started " << lines.size() << " times; first tick after the Run at "
+                                 << next / 3600 << ":" << next / 60 % 60 << ":" << next % 60;
     EXPECT_TRUE(program->running());
 }
 

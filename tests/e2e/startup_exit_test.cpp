@@ -495,20 +495,19 @@ TEST_F(StartExitTest, ReminderDueUnderTheStartUpBoxComesAfterIt) {
     ASSERT_TRUE(writeBytes(joinPath(folder, "profiles\\Default.rem"),
                            crlfLines({"0000000", "22:30", "1", "0", "0", "10:01", "0", "1111111", "Under the box"})));
     ASSERT_TRUE(removeTree(joinPath(folder, "profiles\\Default")));
-    Proc& program = startAt(at("10:00:30"), joinPath(folder, "Zelvanor.exe"), folder);
-    ASSERT_TRUE(program.ok());
-    MessageBoxInfo box = waitMessageBox(program.pid());
-    ASSERT_TRUE(box) << "no start-up box";
-    EXPECT_EQ(box.text, "List index out of bounds (0)");
-    HWND main = findForm("frmmain", program.pid());
+    // Ready: the box open and the engine ticking under it, before 10:01.
+    MessageBoxInfo box;
+    Proc* proc = nullptr;
+    HWND main = startAhead(folder, at("10:01:00"), &proc, [&](Proc& p, HWND m) {
+        box = waitMessageBox(p.pid());
+        EXPECT_TRUE(box) << "no start-up box";
+        return box && waitFor([&] { return clockOf(m) >= 0; });
+    });
     ASSERT_TRUE(main);
-    // The engine ticks under the box; the box stays open past the reminder.
-    std::string first;
-    ASSERT_TRUE(waitFor([&] { return (first = controlText(main, "lb_clock")).rfind("10-", 0) == 0; }))
-        << "no tick under the box: '" << controlText(main, "lb_clock") << "'";
-    ASSERT_LT(first, "10-01-00") << "the engine first ticked after the reminder's time: start the test earlier";
-    ASSERT_TRUE(waitFor([&] { return controlText(main, "lb_clock") >= "10-01-02"; }, 120000))
-        << controlText(main, "lb_clock");
+    Proc& program = *proc;
+    EXPECT_EQ(box.text, "List index out of bounds (0)");
+    // The box stays open past the reminder.
+    ASSERT_TRUE(waitClock(main, "10:01:02")) << controlText(main, "lb_clock");
     ASSERT_TRUE(answerMessageBox(box, IDOK));
 
     HWND popup = findForm("frm_reminderShow", program.pid());
