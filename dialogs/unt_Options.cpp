@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dialogs/unt_checkcode.h"
+#include "main/checkcode.h"
 #include "main/datafiles.h"
 #include "main/formvalues.h"
 #include "main/program.h"
@@ -45,8 +46,8 @@ Tfrm_Options::Tfrm_Options(ui::Application& app, Program& program)
     Label4.bounds(12, 287, 0, 13);
     Label4.setCaption("Checkcode bits");
     cmb_bits.bounds(98, 284, 50, 21);
-    for (const char* s : {"5", "10", "20", "40", "60", "80", "100", "150", "200", "300"}) cmb_bits.items().add(s);
-    cmb_bits.setItemIndex(1);
+    for (int n : CodeLengths) cmb_bits.items().add(std::to_string(n));
+    cmb_bits.setItemIndex(OtherCodeLengthItem);
 
     Label1.bounds(12, 321, 80, 13);
     Label1.setCaption("Block Windows");

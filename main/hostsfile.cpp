@@ -41,37 +41,6 @@ bool hasControlCharacter(const std::string& s) {
     return false;
 }
 
-bool digitsOnly(const std::string& s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-// "~$zv<pid>-<n>.tmp" (platform::temporaryFileName), of any process: the
-// search also matches short names and takes no account of the digits.
-bool ownTemporaryName(std::string name) {
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    const std::string head = "~$zv", tail = ".tmp";
-    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
-        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
-        return false;
-    const std::string middle = name.substr(head.size(), name.size() - head.size() - tail.size());
-    const std::size_t dash = middle.find('-');
-    return dash != std::string::npos && digitsOnly(middle.substr(0, dash)) && digitsOnly(middle.substr(dash + 1));
-}
-
-// The program's temporary files in the hosts folder: backups and temporary
-// files that earlier writes could not delete, and the file a failed replace
-// kept in the hosts file's place.
-std::vector<platform::FoundFile> ownTemporaryFiles(platform::Platform& p, const std::string& folder) {
-    std::vector<platform::FoundFile> own;
-    for (auto& f : p.findFiles(folder + "~$zv*.tmp"))
-        if (ownTemporaryName(f.name)) own.push_back(std::move(f));
-    return own;
-}
-
 bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -85,7 +54,7 @@ std::string keptHostsText(platform::Platform& p, const std::string& folder) {
     std::string best;
     std::pair<bool, std::uint64_t> bestRank{false, 0};
     bool found = false;
-    for (const auto& f : ownTemporaryFiles(p, folder)) {
+    for (const auto& f : platform::temporaryFiles(p, folder)) {
         std::string text = p.readFile(folder + f.name);
         const std::pair<bool, std::uint64_t> rank{endsWith(text, std::string(HostsBlockEnd) + CrLf), f.lastWriteTime};
         if (!found || rank > bestRank) {
@@ -195,7 +164,7 @@ void WriteHostsBlock(platform::Platform& p, const std::vector<std::string>& host
     // a file kept by a failed write and taken back now).
     std::vector<std::string> leftovers;
     try {
-        for (const auto& f : ownTemporaryFiles(p, folder)) leftovers.push_back(folder + f.name);
+        for (const auto& f : platform::temporaryFiles(p, folder)) leftovers.push_back(folder + f.name);
     } catch (const platform::InOutError&) {
         leftovers = {backup}; // the search failed: at least this write's own
     }

@@ -281,10 +281,9 @@ public:
     Program& program() { return program_; }
 
     // Engine bookkeeping, visible for tests.
-    std::optional<std::int64_t> LastWindowEnd; // ms since 1899-12-30
-    // The end of the latest window of this run of the program; a Stop keeps
-    // it, so a Run soon after does not see those events again.
-    std::optional<std::int64_t> CoveredUntil;
+    // The end of the latest window, ms since 1899-12-30. A Stop keeps it, so
+    // a Run soon after does not see those events again.
+    std::optional<std::int64_t> LastWindowEnd;
     void EngineSwitchedOn();
     struct QueuedReminder {
         std::string caption, subject;

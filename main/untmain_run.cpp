@@ -91,7 +91,6 @@ void Tfrmmain::M_stopClick() {
     }
     StopCodePassed = false;
     timer_tofocuson.setEnabled(false);
-    LastWindowEnd.reset();
     Running(false);
     m_run.setEnabled(true);
     M_stop.setEnabled(false);

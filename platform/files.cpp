@@ -1,5 +1,7 @@
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/winconst.h"
@@ -31,6 +33,38 @@ std::string temporaryFileName(Platform& p, const std::string& folder) {
     std::string temp;
     for (unsigned n = 0; temp.empty() || p.fileExists(temp); ++n) temp = stem + std::to_string(n) + ".tmp";
     return temp;
+}
+
+namespace {
+
+bool digitsOnly(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// "~$zv<pid>-<n>.tmp" in any letter case: the search also matches short
+// names and takes no account of the digits.
+bool isTemporaryName(std::string name) {
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string head = "~$zv", tail = ".tmp";
+    if (name.size() <= head.size() + tail.size() || name.compare(0, head.size(), head) != 0 ||
+        name.compare(name.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::string middle = name.substr(head.size(), name.size() - head.size() - tail.size());
+    const std::size_t dash = middle.find('-');
+    return dash != std::string::npos && digitsOnly(middle.substr(0, dash)) && digitsOnly(middle.substr(dash + 1));
+}
+
+} // namespace
+
+std::vector<FoundFile> temporaryFiles(Platform& p, const std::string& folder) {
+    std::vector<FoundFile> own;
+    for (auto& f : p.findFiles(folder + "~$zv*.tmp"))
+        if (isTemporaryName(f.name)) own.push_back(std::move(f));
+    return own;
 }
 
 void writeFileAtomic(Platform& p, const std::string& path, const std::string& bytes,

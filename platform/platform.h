@@ -164,6 +164,9 @@ void writeFileAtomic(Platform& p, const std::string& path, const std::string& by
 // A free name for a temporary file in folder (with its trailing "\"):
 // "~$zv<pid>-<n>.tmp", no file that exists yet.
 std::string temporaryFileName(Platform& p, const std::string& folder);
+// The files of folder named as temporaryFileName names them, of any process:
+// what earlier writes could not delete or kept in another file's place.
+std::vector<FoundFile> temporaryFiles(Platform& p, const std::string& folder);
 
 // Folder part of a Windows path, with its trailing "\" (or "/"); "" when none.
 std::string folderOf(const std::string& path);

@@ -267,16 +267,19 @@ protected:
     HWND startStopped(const std::string& folder, const std::string& when, Proc** proc = nullptr) {
         HWND main = startProgram(folder, when, proc);
         if (!main) return nullptr;
-        auto runEnabled = [&](bool on) {
-            return waitFor([&] {
-                auto run = menuItem(main, "Run");
-                return run && run->enabled == on;
-            });
-        };
-        EXPECT_TRUE(runEnabled(false)) << "the start-up did not run Run";
+        EXPECT_TRUE(waitRunEnabled(main, false)) << "the start-up did not run Run";
         EXPECT_TRUE(postMenuCommand(main, "Stop"));
-        EXPECT_TRUE(runEnabled(true)) << "Stop did not stop";
+        EXPECT_TRUE(waitRunEnabled(main, true)) << "Stop did not stop";
         return main;
+    }
+
+    // Waits until the menu's Run is a command (on: enforcement stopped) or
+    // not (running).
+    static bool waitRunEnabled(HWND main, bool on) {
+        return waitFor([&] {
+            auto run = menuItem(main, "Run");
+            return run && run->enabled == on;
+        });
     }
 
     // Clicks a button of the main window once it takes clicks and waits for

@@ -51,6 +51,12 @@ protected:
         backup_.clear();
     }
     static std::string shutdownLog() { return systemExe("recorder.log"); }
+    // The recorder stands in for shutdown.exe, and Wine loads it.
+    void recordShutdownCommand() {
+        ASSERT_TRUE(fileExists(recorderExe())) << "no " << recorderExe();
+        ASSERT_TRUE(recordShutdown()) << "cannot put the recorder in place of shutdown.exe";
+        ASSERT_TRUE(preferNativeShutdown());
+    }
 
     // Tells Wine to load the shutdown.exe file that lies in system32 rather
     // than its built-in one (put back at teardown). WINEDLLOVERRIDES would
@@ -113,9 +119,7 @@ TEST_F(RemindersTest, ReminderPopsUpThenTheShutdownWarningWhoseCancelTakesTheDay
 // One run across midnight: the reminder at 00:00 pops up, and the auto
 // shutdown at 00:00 starts shutdown.exe once the pop-up has closed.
 TEST_F(RemindersTest, AtMidnightTheReminderPopsUpAndTheShutdownCommandStarts) {
-    ASSERT_TRUE(fileExists(recorderExe())) << "no " << recorderExe();
-    ASSERT_TRUE(recordShutdown()) << "cannot put the recorder in place of shutdown.exe";
-    ASSERT_TRUE(preferNativeShutdown());
+    ASSERT_NO_FATAL_FAILURE(recordShutdownCommand());
     std::string folder = freshInstall();
     ASSERT_TRUE(writeBytes(remPath(folder),
                            crlfLines({"1111111", "00:00", "0", "0", "0", "00:00", "0", "1111111", "Midnight"})));
@@ -255,9 +259,7 @@ private:
 // starts its window anew, so neither the reminder nor the shutdown that fell
 // due in the gap comes, as for any other late tick.
 TEST_F(RemindersTest, FirstTickLongAfterARunFiresNothingOfTheGap) {
-    ASSERT_TRUE(fileExists(recorderExe())) << "no " << recorderExe();
-    ASSERT_TRUE(recordShutdown()) << "cannot put the recorder in place of shutdown.exe";
-    ASSERT_TRUE(preferNativeShutdown());
+    ASSERT_NO_FATAL_FAILURE(recordShutdownCommand());
     std::string folder = freshInstall();
     ASSERT_TRUE(writeBytes(remPath(folder),
                            crlfLines({"1111111", "10:01", "0", "0", "0", "10:01", "0", "1111111", "In the gap"})));
@@ -275,25 +277,19 @@ TEST_F(RemindersTest, FirstTickLongAfterARunFiresNothingOfTheGap) {
     };
     const int due = 10 * 3600 + 60;
 
-    ASSERT_TRUE(postMenuCommand(main, "Stop"));
-    ASSERT_TRUE(waitFor([&] { return controlText(main, "lb_running") == "No Run"; })) << "not stopped";
+    ASSERT_TRUE(postMenuCommand(main, "Stop") && waitRunEnabled(main, true)) << "not stopped";
     // Held at once after the Run, before its first tick: that comes a second
     // after the Run, so a hold made within 900 ms of asking for the Run is in
     // time. A hold that took longer is undone, and the Run made again.
     std::unique_ptr<Held> held;
     for (int attempt = 0; attempt < 5 && !held; ++attempt) {
         const auto asked = Clock::now();
-        ASSERT_TRUE(postMenuCommand(main, "Run"));
-        ASSERT_TRUE(waitFor([&] {
-            auto run = menuItem(main, "Run");
-            return run && !run->enabled;
-        })) << "Run was not carried out";
+        ASSERT_TRUE(postMenuCommand(main, "Run") && waitRunEnabled(main, false)) << "Run was not carried out";
         held = std::make_unique<Held>(program->pid());
         ASSERT_TRUE(held->ok()) << "cannot hold the program's threads";
         if (Clock::now() - asked < std::chrono::milliseconds(900)) break;
         held.reset(); // perhaps ticked already: stop and try again
-        ASSERT_TRUE(postMenuCommand(main, "Stop"));
-        ASSERT_TRUE(waitFor([&] { return controlText(main, "lb_running") == "No Run"; })) << "not stopped";
+        ASSERT_TRUE(postMenuCommand(main, "Stop") && waitRunEnabled(main, true)) << "not stopped";
     }
     ASSERT_TRUE(held) << "the program ticked before it could be held after every Run";
     ASSERT_LT(programSeconds(), due - 1) << "the Run came after 10:01:00: start the test earlier";
@@ -313,9 +309,7 @@ TEST_F(RemindersTest, FirstTickLongAfterARunFiresNothingOfTheGap) {
 // before its minute: the first window after the Run starts where the one
 // before the Stop ended, so the command is not started a second time.
 TEST_F(RemindersTest, QuickStopAndRunAfterTheShutdownDoesNotStartItAgain) {
-    ASSERT_TRUE(fileExists(recorderExe())) << "no " << recorderExe();
-    ASSERT_TRUE(recordShutdown()) << "cannot put the recorder in place of shutdown.exe";
-    ASSERT_TRUE(preferNativeShutdown());
+    ASSERT_NO_FATAL_FAILURE(recordShutdownCommand());
     std::string folder = freshInstall();
     ASSERT_TRUE(writeBytes(remPath(folder), crlfLines({"1111111", "10:01", "0", "0", "0"})));
     Proc* program = nullptr;
@@ -325,14 +319,12 @@ TEST_F(RemindersTest, QuickStopAndRunAfterTheShutdownDoesNotStartItAgain) {
     ASSERT_TRUE(waitClock(main, "10:00:59")) << controlText(main, "lb_clock");
     const int seen = clockOf(main);
     ASSERT_EQ(seen, 10 * 3600 + 59) << "the engine did not tick at 10:00:59: " << controlText(main, "lb_clock");
-    ASSERT_TRUE(postMenuCommand(main, "Stop"));
     // Run is a command of the menu only once Stop has made it one.
-    ASSERT_TRUE(waitFor([&] { return controlText(main, "lb_running") == "No Run"; })) << "not stopped";
+    ASSERT_TRUE(postMenuCommand(main, "Stop") && waitRunEnabled(main, true)) << "not stopped";
     ASSERT_TRUE(postMenuCommand(main, "Run"));
     int next = -1;
     ASSERT_TRUE(waitFor([&] { return (next = clockOf(main)) > seen; })) << "no tick after the Run";
-    auto run = menuItem(main, "Run");
-    ASSERT_TRUE(run && !run->enabled) << "not running again";
+    ASSERT_TRUE(waitRunEnabled(main, false)) << "not running again";
     // The Run came before 10:01:00 when its first tick, a second later, shows 10:01:00.
     if (next != 10 * 3600 + 60) std::cout << "note: the Run came after 10:01:00, so no second start could show\n";
 

@@ -31,6 +31,16 @@ protected:
         ASSERT_TRUE(writeHosts(UserHosts));
     }
 
+    // Starts the folder's program ahead of event and waits until its start-up
+    // box is open and the engine ticks under it.
+    HWND startUnderItsBox(const std::string& folder, const std::string& event, Proc*& proc, MessageBoxInfo& box) {
+        return startAhead(folder, event, &proc, [&](Proc& p, HWND m) {
+            box = waitMessageBox(p.pid());
+            EXPECT_TRUE(box) << "no start-up box";
+            return box && waitFor([&] { return clockOf(m) >= 0; });
+        });
+    }
+
     const std::string running_ = UserHostsKept + hostsBlock({"www.first.com", "www.second.com"});
     const std::string stopped_ = UserHostsKept + hostsBlock({});
 };
@@ -378,11 +388,7 @@ TEST_F(StartExitTest, PopUpsDueUnderAStartUpBoxComeAfterIt) {
     // The box is open, and the engine ticks under it, before 10:01.
     MessageBoxInfo box;
     Proc* proc = nullptr;
-    HWND main = startAhead(folder, at("10:01:00"), &proc, [&](Proc& p, HWND m) {
-        box = waitMessageBox(p.pid());
-        EXPECT_TRUE(box) << "no start-up box";
-        return box && waitFor([&] { return clockOf(m) >= 0; });
-    });
+    HWND main = startUnderItsBox(folder, at("10:01:00"), proc, box);
     ASSERT_TRUE(main);
     Proc& program = *proc;
     EXPECT_EQ(box.text, "List index out of bounds (10)");
@@ -498,11 +504,7 @@ TEST_F(StartExitTest, ReminderDueUnderTheStartUpBoxComesAfterIt) {
     // Ready: the box open and the engine ticking under it, before 10:01.
     MessageBoxInfo box;
     Proc* proc = nullptr;
-    HWND main = startAhead(folder, at("10:01:00"), &proc, [&](Proc& p, HWND m) {
-        box = waitMessageBox(p.pid());
-        EXPECT_TRUE(box) << "no start-up box";
-        return box && waitFor([&] { return clockOf(m) >= 0; });
-    });
+    HWND main = startUnderItsBox(folder, at("10:01:00"), proc, box);
     ASSERT_TRUE(main);
     Proc& program = *proc;
     EXPECT_EQ(box.text, "List index out of bounds (0)");
